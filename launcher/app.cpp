@@ -1,0 +1,37 @@
+#include "app.h"
+
+#include <clocale>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include "maindlg.h"
+
+BEGIN_MESSAGE_MAP(CqzlaunchApp, CWinApp)
+    ON_COMMAND(ID_HELP, OnHelp)
+END_MESSAGE_MAP()
+
+CqzlaunchApp theApp;
+
+CqzlaunchApp::CqzlaunchApp() : CWinApp(L"halvorn") {
+    m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART;
+}
+
+BOOL CqzlaunchApp::InitInstance() {
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    CWinApp::InitInstance();
+    // The run-time library converts text with the ANSI code page.
+    setlocale(LC_ALL, ".ACP");
+
+    // One launcher at a time: a second start ends without a word.
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, kLauncherMutexName);
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) {
+        g_IsAdmin = ::IsUserAnAdmin() != 0 ? 1 : 0;
+        CqzlaunchDlg dlg;
+        m_pMainWnd = &dlg;
+        dlg.DoModal();
+        m_pMainWnd = nullptr;
+    }
+    if (mutex) ::CloseHandle(mutex);
+    return FALSE;
+}

@@ -1,0 +1,609 @@
+#include "maindlg.h"
+
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include "../resources/halvorn/resource.h"
+#include "../sysinfo/sysinfo.h"
+#include "report_tables.h"
+#include "script_result.h"
+#include "sharemem.h"
+#include "../sysinfo/activation.h"
+
+int g_IsAdmin = 0;
+UINT g_QueryCancelAutoPlay = 0;
+int g_MenuBusy = 0;
+
+const wchar_t kLauncherMutexName[] = L"mutex_qzlaunch74395716783468923";
+
+SCRIPT_RESULT g_ScriptResult;
+
+COLORREF DarkenColour(COLORREF colour, COLORREF amount) {
+    COLORREF out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int c = static_cast<int>((colour >> shift) & 0xFF) - static_cast<int>((amount >> shift) & 0xFF);
+        out |= static_cast<COLORREF>(c > 0 ? c : 0) << shift;
+    }
+    return out;
+}
+
+CRect MenuButtonRect(int index, int count) {
+    int rows = (count + 1) / 2;
+    int h = 310 / (rows > 2 ? rows : 2);
+    if (count == 3) {
+        if (index == 0) return CRect(35, 190, 335, 188 + 2 * h);
+        int top = 190 + (index - 1) * h;
+        return CRect(337, top, 637, top + h - 2);
+    }
+    int x = (index % 2) * 302 + 35;
+    int y = (index / 2) * h + 190;
+    return CRect(x, y, x + 300, y + h - 2);
+}
+
+BEGIN_MESSAGE_MAP(CqzlaunchDlg, CDialogEx)
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_CTLCOLOR()
+    ON_COMMAND_RANGE(IDC_MENU_BUTTON_FIRST, IDC_MENU_BUTTON_FIRST + 9, OnScriptButtonRange)
+    ON_BN_CLICKED(IDC_SAVE, OnBnClickedSave)
+    ON_WM_TIMER()
+    ON_WM_SYSCOMMAND()
+    ON_BN_CLICKED(IDC_EXIT, OnBnClickedExit)
+    ON_WM_NCHITTEST()
+    ON_BN_CLICKED(IDC_MAIN_MENU, OnBnClickedMainMenu)
+    ON_WM_DESTROY()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
+END_MESSAGE_MAP()
+
+CqzlaunchDlg::CqzlaunchDlg(CWnd* parent) : CDialogEx(IDD, parent) {
+    m_hIcon = static_cast<HICON>(::LoadImageW(fw::ResourceHandle(), MAKEINTRESOURCEW(IDI_MAINFRAME), IMAGE_ICON, 0, 0,
+                                              LR_DEFAULTSIZE | LR_SHARED));
+    SYSTEM_INFO si{};
+    ::GetNativeSystemInfo(&si);
+    m_processorArch = si.wProcessorArchitecture;
+    m_appDir = GetAppDirectory();
+    // Every relative path of the launcher is relative to the program folder.
+    ::SetCurrentDirectoryW(m_appDir);
+    GetModuleFileVersion(m_fileVersion);
+    m_archText = (m_processorArch == PROCESSOR_ARCHITECTURE_AMD64) ? L"64bit" : L"32bit";
+    m_backBrush.CreateSolidBrush(m_backColour);
+    m_summaryFont.CreatePointFont(90, L"Meiryo");
+    m_versionFont.CreatePointFont(100, L"Meiryo");
+    m_captionFont.CreatePointFont(120, L"Meiryo");
+    m_mainMenuFont.CreatePointFont(110, L"Meiryo");
+    m_saveFont.CreatePointFont(110, L"Meiryo");
+    m_labelFont.CreatePointFont(120, L"Meiryo");
+    GetSystemInformation(g_SysInfo);
+}
+
+CqzlaunchDlg::~CqzlaunchDlg() {
+    if (m_hMenuThread) ::CloseHandle(m_hMenuThread);
+    if (m_hShare) ::CloseHandle(m_hShare);
+    ::SecureZeroMemory(m_logPass.GetBuffer(), m_logPass.GetLength() * sizeof(wchar_t));
+}
+
+void CqzlaunchDlg::DoDataExchange(CDataExchange* dx) {
+    CDialogEx::DoDataExchange(dx);
+    DDX_Text(dx, IDC_INPUT1, m_input1);
+    DDX_Text(dx, IDC_INPUT2, m_input2);
+    DDX_Control(dx, IDC_RESULT_LIST, m_resultList);
+    DDV_MaxChars(dx, m_input1, kInput1MaxChars);
+    DDX_Control(dx, IDC_EXIT, m_closeButton);
+    DDX_Control(dx, IDC_MAIN_MENU, m_mainMenuButton);
+    DDX_Control(dx, IDC_SAVE, m_saveButton);
+    DDX_Control(dx, IDC_INPUT1, m_input1Edit);
+    DDX_Control(dx, IDC_INPUT2, m_input2Edit);
+    DDX_Control(dx, IDC_LABEL2, m_label2);
+    DDX_Text(dx, IDC_LABEL2, m_label2Text);
+    DDX_Text(dx, IDC_LABEL1, m_label1Text);
+    DDX_Control(dx, IDC_LABEL1, m_label1);
+    DDX_Control(dx, IDC_SUMMARY, m_summaryEdit);
+    DDX_Text(dx, IDC_SUMMARY, m_summaryText);
+}
+
+void CqzlaunchDlg::ReadConfig() {
+    LaunchContext ctx;
+    ctx.configPath = m_configPath;
+    ctx.appDir = m_appDir;
+    ctx.japanese = m_japanese;
+    ctx.winPE = m_winPE;
+    ctx.processorArch = m_processorArch;
+    ReadLaunchSettings(*this, ctx);
+    if (ReadProfileInt(m_configPath, L"common", L"deblog", 0) == 1) {
+        DebugLog(L"*******************", 1);
+        DumpDevices(L"devlist.txt");
+    }
+}
+
+void CqzlaunchDlg::ApplySkin(COLORREF& buttonColour) {
+    if (m_skinPath.IsEmpty()) return;
+    CImage skin;
+    if (FAILED(skin.Load(m_skinPath))) return;
+    if (skin.GetWidth() != 1000 || skin.GetHeight() != 520) return;
+    buttonColour = skin.GetPixel(35, 190);
+    m_backColour = skin.GetPixel(680, 190);
+    m_backBrush.DeleteObject();
+    m_backBrush.CreateSolidBrush(m_backColour);
+    m_background.DeleteObject();
+    m_background.Attach(skin.Detach());
+}
+
+BOOL CqzlaunchDlg::OnInitDialog() {
+    CDialogEx::OnInitDialog();
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    // Licensing rows: the last row naming Windows gives the activation state.
+    int rows = GetWindowsActivationInfo(nullptr, -1);
+    if (rows > 0) {
+        std::vector<WIN_ACTIVATION_INFO> info(static_cast<size_t>(rows));
+        GetWindowsActivationInfo(info.data(), rows);
+        for (const auto& row : info)
+            if (row.name.Find(L"Windows") >= 0) m_windowsLicensed = static_cast<int>(row.licensed);
+    }
+
+    sysinf(m_summaryText);
+    m_summaryText.Replace(L"\n", L"\r\n");
+
+    if (g_IsAdmin == 0) DebugLog(L" In User Mode", 0);
+    m_japanese = (::GetUserDefaultLCID() == 1041) ? 1 : 0;
+
+    m_configPath = m_appDir + L"config.ini";
+    if (!::PathFileExistsW(m_configPath)) m_configPath.Format(L"%s%s%s", m_appDir, L"module\\", L"config.ini");
+
+    CommandLine cmd;
+    cmd.configPath = m_configPath;
+    ParseCommandLine(ProcessArguments(), m_appDir, cmd);
+    m_input1 = cmd.input1;
+    m_input2 = cmd.input2;
+    m_scrButton = cmd.scrButton;
+    m_cmdLineScript = cmd.script;
+    m_configPath = cmd.configPath;
+
+    ReadConfig();
+
+    DebugLog(L"init start", 0);
+    CalcDpiScale(m_scaling);
+
+    CString text;
+    text.LoadString(IDS_MAIN_MENU);
+    m_mainMenuButton.SetWindowText(text);
+    m_mainMenuButton.SetFont(&m_mainMenuFont, TRUE);
+    text.LoadString(IDS_SAVE);
+    m_saveButton.SetWindowText(text);
+    m_saveButton.SetFont(&m_saveFont, TRUE);
+
+    if (ReadProfileInt(m_configPath, L"common", L"detusb", 0) != 0) DetectUsbCam(1, 1);
+
+    m_wifiOff = ReadProfileInt(m_configPath, L"common", L"wifi_off", 0);
+    if (m_wifiOff != 0) SwitchWifi(false);
+
+    g_QueryCancelAutoPlay = ::RegisterWindowMessageW(L"QueryCancelAutoPlay");
+    g_ScriptResult = SCRIPT_RESULT();
+
+    if (m_winpeMenu == 1) BuildWinPEMenu();
+
+    // No title bar; the window keeps its system menu and its task-bar entry.
+    ModifyStyle(WS_CAPTION, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
+
+    SetWindowText(m_processorArch == PROCESSOR_ARCHITECTURE_AMD64 ? L"QZコンソール x64" : L"QZコンソール x86");
+
+    m_background.LoadBitmap(IDB_BACKGROUND);
+    COLORREF buttonColour = m_backColour;
+    ApplySkin(buttonColour);
+
+    // Menu buttons: the commands of the running architecture, counted up to the first empty one.
+    const CString* exec = (m_processorArch == PROCESSOR_ARCHITECTURE_AMD64) ? m_exec64 : m_exec32;
+    m_buttonCount = 0;
+    while (m_buttonCount < 8 && !exec[m_buttonCount].IsEmpty()) ++m_buttonCount;
+    for (int i = 0; i < m_buttonCount; ++i) {
+        CRect r = MenuButtonRect(i, m_buttonCount);
+        auto* button = new scriptbtn;
+        button->m_tracking = 1;
+        button->m_textFormat = DT_CENTER | DT_VCENTER;
+        button->m_textIndent = 0;
+        button->m_backColour = buttonColour;
+        button->m_normalColour = buttonColour;
+        button->m_scalingMode = m_scaling;
+        button->Create(m_scriptCaptions[i], WS_CHILD | WS_VISIBLE | WS_TABSTOP | SS_NOTIFY | SS_SIMPLE,
+                       Scaled(r.left, r.top, r.right, r.bottom), this, IDC_MENU_BUTTON_FIRST + i);
+        m_pMenuButtons[i] = button;
+    }
+
+    InitResultList();
+    FillResultList();
+
+    // The window takes the size of its picture at the display scale, centred on the desktop.
+    m_textColour = 0xFFFFFF;
+    BITMAP bm{};
+    m_background.GetBitmap(&bm);
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    int w = static_cast<int>(bm.bmWidth * m_scaleX) + window.Width() - client.Width();
+    int h = static_cast<int>(bm.bmHeight * m_scaleY) + window.Height() - client.Height();
+    CRect desktop;
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    SetWindowPos(nullptr, (desktop.Width() - w) / 2, (desktop.Height() - h) / 2, w, h, SWP_NOZORDER | SWP_NOOWNERZORDER);
+
+    m_pBanner = new CStaticRegion;
+    m_pBanner->m_scalingMode = m_scaling;
+    m_pBanner->Create(L"", WS_CHILD | WS_VISIBLE | SS_SIMPLE, Scaled(590, 390, 800, 495), this, IDC_BANNER);
+    m_pBanner->Hide();
+
+    m_pStatusButton = new scriptbtn;
+    m_pStatusButton->m_backColour = buttonColour;
+    m_pStatusButton->m_normalColour = buttonColour;
+    m_pStatusButton->m_scalingMode = m_scaling;
+    GetClientRect(&client);
+    client.DeflateRect(ScaleX(200), ScaleY(200));
+    text.LoadString(IDS_RUNNING);
+    m_pStatusButton->Create(text, WS_CHILD | WS_VISIBLE | SS_SIMPLE, client, this, IDC_STATUS_BUTTON);
+    m_pStatusButton->SetWindowPos(reinterpret_cast<CWnd*>(HWND_NOTOPMOST), 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW);
+    m_pStatusButton->ShowWindow(SW_HIDE);
+
+    m_closeButton.SetWindowPos(reinterpret_cast<CWnd*>(HWND_TOP), ScaleX(m_closeButtonPos[0]), ScaleY(m_closeButtonPos[1]),
+                               ScaleX(m_closeButtonPos[2]), ScaleY(m_closeButtonPos[3]), SWP_FRAMECHANGED);
+
+    m_label1Text = m_inputLabels[0];
+    m_label2Text = m_inputLabels[1];
+    m_label1.SetFont(&m_labelFont);
+    m_label2.SetFont(&m_labelFont);
+
+    LayoutResultScreen();
+
+    DebugLog(L" init inforegion", 0);
+    m_summaryEdit.SetFont(&m_summaryFont);
+    CRect summary = Scaled(680, 190, 982, 480);
+    m_summaryEdit.MoveWindow(summary.left, summary.top, summary.Width(), summary.Height());
+    m_summaryEdit.SetTabStops(55);
+    m_summaryEdit.EnableWindow(TRUE);
+
+    ReadStartupSettings(*this, m_configPath);
+    CreateIndicators();
+
+    DebugLog(L" init end", 0);
+    UpdateData(FALSE);
+
+    if (m_scrButton != -1) SetTimer(4, 1000);
+    SetTimer(2, 1000);
+
+    if (ReadProfileInt(m_configPath, L"common", L"sysinf_open", 0) != 0) {
+        CRect me;
+        GetWindowRect(&me);
+        OpenSystemInformation(me.right, me.top, false);
+    }
+    return TRUE;
+}
+
+void CqzlaunchDlg::LayoutResultScreen() {
+    const CWnd* bottom = reinterpret_cast<const CWnd*>(HWND_BOTTOM);
+    m_label1.SetWindowPos(bottom, ScaleX(580), ScaleY(190), 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE);
+    m_label2.SetWindowPos(bottom, ScaleX(580), ScaleY(221), 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE);
+    m_input1Edit.SetWindowPos(bottom, ScaleX(690), ScaleY(189), ScaleX(284), ScaleY(21), SWP_HIDEWINDOW);
+    m_input2Edit.SetWindowPos(bottom, ScaleX(690), ScaleY(222), ScaleX(284), ScaleY(21), SWP_HIDEWINDOW);
+    m_saveButton.SetWindowPos(bottom, ScaleX(870), ScaleY(422), ScaleX(117), ScaleY(44), SWP_HIDEWINDOW);
+    m_saveButton.SetFont(&m_saveFont);
+    m_mainMenuButton.SetWindowPos(bottom, ScaleX(870), ScaleY(375), ScaleX(117), ScaleY(44), SWP_HIDEWINDOW);
+    m_mainMenuButton.SetFont(&m_mainMenuFont);
+    m_resultList.SetWindowPos(bottom, ScaleX(30), ScaleY(182), ScaleX(511), ScaleY(288), SWP_HIDEWINDOW);
+}
+
+void CqzlaunchDlg::SetMenuButtonsInactive(int inactive) {
+    for (int i = 0; i < m_buttonCount; ++i)
+        if (m_pMenuButtons[i]) m_pMenuButtons[i]->SetInactive(inactive);
+}
+
+void CqzlaunchDlg::ShowBusy() {
+    if (m_pStatusButton) m_pStatusButton->ShowWindow(SW_SHOW);
+    m_summaryEdit.EnableWindow(FALSE);
+    UpdateWindow();
+}
+
+void CqzlaunchDlg::SwitchScreen(int screen) {
+    if (screen == 2) {
+        m_input1Edit.ShowWindow(SW_SHOW);
+        m_input1Edit.SetFocus();
+        m_input2Edit.ShowWindow(SW_SHOW);
+        m_resultList.ShowWindow(SW_SHOW);
+        m_saveButton.ShowWindow(SW_SHOW);
+        m_mainMenuButton.ShowWindow(SW_SHOW);
+        m_label1.ShowWindow(SW_SHOW);
+        m_label2.ShowWindow(SW_SHOW);
+        ShowIndicators(false);
+        m_summaryEdit.ShowWindow(SW_HIDE);
+        for (int i = 0; i < m_buttonCount; ++i)
+            if (m_pMenuButtons[i]) m_pMenuButtons[i]->ShowWindow(SW_HIDE);
+        WriteAutomaticReport();
+    } else {
+        m_input1Edit.ShowWindow(SW_HIDE);
+        m_input2Edit.ShowWindow(SW_HIDE);
+        m_resultList.ShowWindow(SW_HIDE);
+        m_saveButton.ShowWindow(SW_HIDE);
+        m_mainMenuButton.ShowWindow(SW_HIDE);
+        m_label1.ShowWindow(SW_HIDE);
+        m_label2.ShowWindow(SW_HIDE);
+        m_summaryEdit.ShowWindow(SW_SHOW);
+        ShowIndicators(true);
+        if (m_pBanner) m_pBanner->Hide();
+        m_keySelection = -1;
+        for (int i = 0; i < m_buttonCount; ++i) {
+            if (!m_pMenuButtons[i]) continue;
+            m_pMenuButtons[i]->ShowWindow(SW_SHOW);
+            m_pMenuButtons[i]->Deselect();
+        }
+        if (screen == 16) {
+            Invalidate(TRUE);
+            return;
+        }
+    }
+    SetMenuButtonsInactive(0);
+    if (m_pStatusButton) m_pStatusButton->ShowWindow(SW_HIDE);
+    m_summaryEdit.EnableWindow(TRUE);
+    Invalidate(TRUE);
+}
+
+void CqzlaunchDlg::OnScriptButton(UINT id) {
+    int n = static_cast<int>(id) - IDC_MENU_BUTTON_FIRST;
+    if (n < 0 || n > 9 || n >= m_buttonCount || g_MenuBusy == 1) return;
+    g_MenuBusy = 1;
+    SetMenuButtonsInactive(1);
+    const CString& command = (m_processorArch == PROCESSOR_ARCHITECTURE_AMD64) ? m_exec64[n] : m_exec32[n];
+    if (m_pMenuButtons[n]) m_pMenuButtons[n]->GetWindowText(m_runCaption);
+
+    if (command == L"internal") {
+        CString path;
+        if (m_processorArch == PROCESSOR_ARCHITECTURE_AMD64) path.Format(L"%sscr64%d.ini", m_scriptsFolder, n);
+        else path.Format(L"%sscr%d.ini", m_scriptsFolder, n);
+        RunScript(path, true);
+    } else if (command == L"recovery_info" || command == L"battery_info") {
+        OpenIndicatorDialog(command);
+        g_MenuBusy = 0;
+        SwitchScreen(m_screen);
+    } else {
+        StartMenuProgram(command);
+    }
+}
+
+void CqzlaunchDlg::RunScript(const CString& path, bool fromMenu) {
+    ShowBusy();
+    g_ScriptResult = SCRIPT_RESULT();
+    INT_PTR r = RunScriptWindow(path, fromMenu);
+    if (r == 0) {
+        m_verdict = static_cast<int>(g_ScriptResult.result);
+        BuildLogSummary();
+        if (!fromMenu) UpdateData(TRUE);
+        FillResultList();
+        m_screen = (m_logShow > 0) ? 2 : 0;
+    } else {
+        m_screen = 0;
+    }
+    g_MenuBusy = 0;
+    SwitchScreen(m_screen);
+}
+
+UINT RunProcessThread(LPVOID param) {
+    // The thread owns its copy of the command line (CreateProcessW may write into it).
+    std::unique_ptr<wchar_t[]> commandLine(static_cast<wchar_t*>(param));
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION pi{};
+    ::SetLastError(0);
+    if (!::CreateProcessW(nullptr, commandLine.get(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS,
+                          nullptr, nullptr, &si, &pi)) {
+        DWORD error = ::GetLastError();
+        wchar_t* message = nullptr;
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&message), 0, nullptr);
+        CString text;
+        text.Format(L"Menu program not started (%lu): %s", error, commandLine.get());
+        DebugLog(text, 0);
+        ::MessageBoxW(nullptr, message ? message : L"", L"エラー", MB_ICONEXCLAMATION);
+        if (message) ::LocalFree(message);
+        return 0;
+    }
+    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    return 0;
+}
+
+void CqzlaunchDlg::StartMenuProgram(const CString& command) {
+    m_closeButton.EnableWindow(FALSE);
+    m_hShare = CreateSharedMemory(m_shareName, kShareBlockSize, kShareMarker, sizeof(kShareMarker));
+
+    auto* copy = new wchar_t[static_cast<size_t>(command.GetLength()) + 1];
+    wcscpy(copy, command);
+    CWinThread* thread = AfxBeginThread(RunProcessThread, copy);
+    if (!thread) {
+        delete[] copy;
+        DebugLog(L"Menu program thread not started: " + command, 0);
+        if (m_hShare) ::CloseHandle(m_hShare);
+        m_hShare = nullptr;
+        m_closeButton.EnableWindow(TRUE);
+        g_MenuBusy = 0;
+        m_screen = 0;
+        SwitchScreen(0);
+        return;
+    }
+    m_hMenuThread = thread->m_hThread;
+    ::WaitForSingleObject(m_hMenuThread, 200);
+
+    ShowBusy();
+    SetTimer(1, 1000);
+    m_screen |= 16;
+}
+
+void CqzlaunchDlg::RunCommandLineScript() {
+    KillTimer(2);
+    if (m_cmdLineScript.IsEmpty() || !::PathFileExistsW(m_cmdLineScript) || ::PathIsDirectoryW(m_cmdLineScript)) return;
+    if (g_MenuBusy == 1) return;
+    g_MenuBusy = 1;
+    SetMenuButtonsInactive(1);
+    m_runCaption = ReadProfileString(m_cmdLineScript, L"COMMON", L"caption", L"", 512);
+    RunScript(m_cmdLineScript, false);
+}
+
+void CqzlaunchDlg::WriteAutomaticReport() {
+    if (g_ScriptResult.auto_exit != 1 && g_ScriptResult.autolog != 1) return;
+    CString name(g_ScriptResult.logfile);
+    if (name.IsEmpty()) {
+        // The model row is one of the table's leading rows, which give one summary row each.
+        CString model;
+        int index = FindReportColumn(L"cModel");
+        if (index >= 0 && index < m_summaryValues.GetSize()) model = m_summaryValues[index];
+        SYSTEMTIME t;
+        ::GetLocalTime(&t);
+        name.Format(L"%s_%04d%02d%02d", model, t.wYear, t.wMonth, t.wDay);
+    }
+    MakeSafeFileName(name);
+    if (!WriteLogReport(name, m_logExt)) return;
+    if (g_ScriptResult.auto_exit == 1) SetTimer(3, 3000);
+}
+
+void CqzlaunchDlg::OnTimer(UINT_PTR id) {
+    switch (id) {
+        case 1: {
+            DWORD code = STILL_ACTIVE;
+            if (m_hMenuThread && ::GetExitCodeThread(m_hMenuThread, &code) && code == STILL_ACTIVE) break;
+            if (m_hShare) ::CloseHandle(m_hShare);
+            m_hShare = nullptr;
+            m_closeButton.EnableWindow(TRUE);
+            if (m_pStatusButton) m_pStatusButton->ShowWindow(SW_HIDE);
+            m_summaryEdit.EnableWindow(TRUE);
+            g_MenuBusy = 0;
+            KillTimer(1);
+            if (m_hMenuThread) ::CloseHandle(m_hMenuThread);
+            m_hMenuThread = nullptr;
+            if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+            m_screen = 0;
+            SwitchScreen(0);
+            break;
+        }
+        case 2:
+            KillTimer(2);
+            RunCommandLineScript();
+            break;
+        case 3:
+            KillTimer(3);
+            EndDialog(0);
+            break;
+        case 4:
+            KillTimer(4);
+            if (m_scrButton != -1) OnScriptButton(IDC_MENU_BUTTON_FIRST + m_scrButton);
+            break;
+        default:
+            break;
+    }
+    CDialogEx::OnTimer(id);
+}
+
+void CqzlaunchDlg::OnPaint() {
+    if (IsIconic()) {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        int cx = ::GetSystemMetrics(SM_CXICON), cy = ::GetSystemMetrics(SM_CYICON);
+        CRect r;
+        GetClientRect(&r);
+        dc.DrawIcon((r.Width() - cx + 1) / 2, (r.Height() - cy + 1) / 2, m_hIcon);
+        return;
+    }
+    {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        BITMAP bm{};
+        if (m_background.m_hObject && m_background.GetBitmap(&bm)) {
+            CDC mem;
+            mem.CreateCompatibleDC(&dc);
+            CBitmap* old = mem.SelectObject(&m_background);
+            dc.SetStretchBltMode(HALFTONE);
+            ::SetBrushOrgEx(dc, 0, 0, nullptr);
+            dc.StretchBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+            mem.SelectObject(old);
+        }
+
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(0xFFFFFF);
+        CFont* oldFont = dc.SelectObject(&m_versionFont);
+        CString version;
+        version.Format(IDS_VERSION, m_fileVersion);
+        dc.TextOut(ScaleX(855), ScaleY(495), version);
+        dc.SelectObject(&m_captionFont);
+        dc.TextOut(ScaleX(25), ScaleY(125), m_windowCaption);
+        dc.SelectObject(oldFont);
+
+        if (m_screen == 0) {
+            // The frame around the summary field, a little darker than the background.
+            CPen pen(PS_SOLID, 2, DarkenColour(m_backColour, 0x0A0A0A));
+            CPen* oldPen = dc.SelectObject(&pen);
+            CBrush* oldBrush = dc.SelectObject(&m_backBrush);
+            dc.Rectangle(ScaleX(675), ScaleY(180), ScaleX(987), ScaleY(484));
+            dc.SelectObject(oldBrush);
+            dc.SelectObject(oldPen);
+        } else if (m_screen == 2 && m_verdict >= 0 && m_verdict <= 2 && m_pBanner) {
+            m_pBanner->Show();
+            const RESULT_COLOR_ROW& row = ResultColors[m_verdict];
+            m_pBanner->SetText(row.text, row.textColor, row.backColor, row.textColor);
+        }
+    }
+    CDialogEx::OnPaint();
+}
+
+HCURSOR CqzlaunchDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+HBRUSH CqzlaunchDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+    if (ctlColor == CTLCOLOR_DLG) return m_backBrush;
+    if (ctlColor == CTLCOLOR_STATIC) {
+        int id = wnd ? wnd->GetDlgCtrlID() : 0;
+        if (id == IDC_SUMMARY) {
+            dc->SetTextColor(m_colorInfo);
+            dc->SetBkColor(m_backColour);
+            dc->SetBkMode(OPAQUE);
+            return m_backBrush;
+        }
+        dc->SetTextColor((id == IDC_LABEL1 || id == IDC_LABEL2) ? m_colorInfo : m_textColour);
+        dc->SetBkMode(TRANSPARENT);
+        return m_backBrush;
+    }
+    return CDialogEx::OnCtlColor(dc, wnd, ctlColor);
+}
+
+void CqzlaunchDlg::OnDestroy() {
+    if (m_wifiOff != 0) SwitchWifi(true);
+    CDialogEx::OnDestroy();
+}
+
+LRESULT CqzlaunchDlg::OnNcHitTest(CPoint point) {
+    LRESULT hit = CDialogEx::OnNcHitTest(point);
+    CPoint p = point;
+    ScreenToClient(&p);
+    // The band along the top right of the picture drags the captionless window.
+    if (hit == HTCLIENT && p.y < ScaleY(90) && p.x > ScaleX(100)) return HTCAPTION;
+    return hit;
+}
+
+void CqzlaunchDlg::OnBnClickedExit() {
+    if (m_winPE && m_winpeShutdown == 1) {
+        CString question;
+        question.LoadString(IDS_SHUTDOWN_QUESTION);
+        if (::MessageBoxW(m_hWnd, question, L"", MB_YESNO) == IDYES)
+            ::ShellExecuteW(nullptr, L"open", L"X:\\Windows\\System32\\cmd.exe", L"/c wpeutil shutdown", nullptr, SW_HIDE);
+    }
+    EndDialog(0);
+}
+
+void CqzlaunchDlg::OnBnClickedMainMenu() {
+    SwitchScreen(0);
+    m_screen = 0;
+}
+
+LRESULT CqzlaunchDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // The shell asks before it starts AutoPlay: not while the launcher runs.
+    if (msg != 0 && msg == g_QueryCancelAutoPlay) return 1;
+    return CDialogEx::WindowProc(msg, wp, lp);
+}

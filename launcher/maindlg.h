@@ -1,0 +1,156 @@
+// The launcher's main window: menu screen, busy screen and result screen.
+#pragma once
+
+#include "fw/afx.h"
+#include "banner.h"
+#include "flatbutton.h"
+#include "settings.h"
+#include "shared.h"
+
+class CBatteyIcon;
+class bitIcon;
+class ParIcon;
+class CFileDialogPE;
+
+// Process-wide values of the launcher.
+extern int g_IsAdmin;
+extern UINT g_QueryCancelAutoPlay;
+extern int g_MenuBusy;
+
+// Name of the single-instance mutex.
+extern const wchar_t kLauncherMutexName[];
+
+// Rectangle of menu button i among count buttons, in design units (1000 x 520).
+CRect MenuButtonRect(int index, int count);
+
+// The thread of a program started from a menu button: starts it hidden and waits for its end.
+UINT RunProcessThread(LPVOID commandLine);
+
+// A COLORREF made darker channel by channel, each channel stopping at 0.
+COLORREF DarkenColour(COLORREF colour, COLORREF amount);
+
+class CqzlaunchDlg : public CDialogEx, public LAUNCH_SETTINGS, public DpiScaled {
+public:
+    explicit CqzlaunchDlg(CWnd* parent = nullptr);
+    ~CqzlaunchDlg() override;
+
+    enum { IDD = 102 };
+
+    COLORREF m_textColour = 0xFFFFFF;
+    COLORREF m_backColour = 0xF5C878;
+    HICON m_hIcon = nullptr;
+    CString m_appDir;
+    CBrush m_backBrush;
+    CFont m_summaryFont;
+    CStaticRegion* m_pBanner = nullptr;
+    int m_verdict = -1;
+    WORD m_processorArch = 0;
+    CString m_archText;
+    int m_closeButtonPos[4] = {955, 15, 30, 30};
+    CString m_configPath;
+    CString m_fileVersion;
+    HANDLE m_hMenuThread = nullptr;
+    CString m_tempLogName = L"log.txt";
+    CFont m_versionFont;
+    CFont m_captionFont;
+    CFont m_mainMenuFont;
+    CFont m_saveFont;
+    CFont m_labelFont;
+    CBitmap m_background;
+    int m_screen = 0;
+    CString m_input1;
+    CString m_input2;
+    CString m_model;
+    CString m_runCaption;
+    CListCtrl m_resultList;
+    scriptbtn* m_pMenuButtons[8] = {};
+    CButton m_closeButton;
+    CButton m_mainMenuButton;
+    CButton m_saveButton;
+    CEdit m_input1Edit;
+    CEdit m_input2Edit;
+    CStatic m_label2;
+    CString m_label2Text;
+    CString m_label1Text;
+    CStatic m_label1;
+    CString m_cmdLineScript;
+    CFileDialogPE* m_pFileDialog = nullptr;
+    int m_buttonCount = 0;
+    CStringArray m_resultRows;
+    CStringArray m_runLog;
+    CStringArray m_summaryValues;
+    CStringArray m_summaryLabels;
+    const wchar_t* m_shareName = L"QZ_TEST_SHARE";
+    HANDLE m_hShare = nullptr;
+    CEdit m_summaryEdit;
+    CString m_summaryText;
+    CBatteyIcon* m_pBatteryIcon = nullptr;
+    bitIcon* m_pBitLockerIcon = nullptr;
+    ParIcon* m_pRecoveryIcon = nullptr;
+    int m_keySelection = -1;
+    int m_scrButton = -1;
+    int m_japanese = 0;
+    int m_windowsLicensed = -1;
+    int m_winPE = 0;
+    // The status button shown while a script or menu program runs.
+    scriptbtn* m_pStatusButton = nullptr;
+
+    void ReadConfig();
+    // The summary text of the machine for the menu screen; also sets m_winPE and m_model.
+    void sysinf(CString& text);
+    void SwitchScreen(int screen);
+    void OnScriptButton(UINT id);
+    void RunCommandLineScript();
+
+    // Result list and report.
+    void InitResultList();
+    void FillResultList();
+    void BuildLogSummary();
+    // Writes the report (list form) named name.ext; true when it was written.
+    bool WriteLogReport(const CString& name, const CString& ext);
+
+    // Runs the script window on a script; its modal result (0: a run ended normally).
+    INT_PTR RunScriptWindow(const CString& path, bool fromMenu);
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+    void OnTimer(UINT_PTR id);
+    void OnSysCommand(UINT id, LPARAM lp);
+    void OnDestroy();
+    LRESULT OnNcHitTest(CPoint point);
+    void OnBnClickedExit();
+    void OnBnClickedMainMenu();
+    void OnBnClickedSave();
+    void OnScriptButtonRange(UINT id) { OnScriptButton(id); }
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnRButtonDown(UINT flags, CPoint point);
+
+    // WinPE system menu, Wi-Fi switch and indicators.
+    void BuildWinPEMenu();
+    void SwitchWifi(bool on);
+    void CreateIndicators();
+    void ShowIndicators(bool show);
+    void OpenSystemInformation(int x, int y, bool modal);
+    void OpenIndicatorDialog(const CString& command);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CRect Scaled(int left, int top, int right, int bottom) const {
+        return CRect(ScaleX(left), ScaleY(top), ScaleX(right), ScaleY(bottom));
+    }
+    void ApplySkin(COLORREF& buttonColour);
+    void LayoutResultScreen();
+    void SetMenuButtonsInactive(int inactive);
+    void ShowBusy();
+    void RunScript(const CString& path, bool fromMenu);
+    void StartMenuProgram(const CString& command);
+    void WriteAutomaticReport();
+};

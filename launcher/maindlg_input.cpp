@@ -1,0 +1,132 @@
+// The main window's keyboard and mouse.
+#include "../resources/halvorn/resource.h"
+#include "maindlg.h"
+
+namespace {
+// The shell's show-system-menu message.
+const UINT kShowSystemMenu = 0x313;
+
+struct HOTSPOT {
+    int left, top, right, bottom, id;
+};
+const HOTSPOT kHotspots[] = {{28, 8, 100, 79, 2}, {0, 0, 0, 0, -1}};
+}  // namespace
+
+int HitTestHotspot(int x, int y, const HOTSPOT* table, const DpiScaled& scale);
+
+int HitTestHotspot(int x, int y, const HOTSPOT* table, const DpiScaled& scale) {
+    for (; table->id != -1; ++table) {
+        if (scale.ScaleX(table->left) < x && x < scale.ScaleX(table->right) && scale.ScaleY(table->top) < y &&
+            y < scale.ScaleY(table->bottom))
+            return table->id;
+    }
+    return -1;
+}
+
+BOOL CqzlaunchDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->hwnd == m_summaryEdit.m_hWnd && m_summaryEdit.m_hWnd) {
+        m_summaryEdit.SendMessage(EM_SETSEL, static_cast<WPARAM>(-1), 0);
+        m_summaryEdit.SendMessage(EM_SCROLLCARET);
+        if (msg->message == WM_KEYDOWN) return TRUE;
+    }
+    if (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_MENU) return TRUE;
+    if (msg->message != WM_KEYDOWN) return CDialogEx::PreTranslateMessage(msg);
+
+    UINT key = static_cast<UINT>(msg->wParam);
+    if (m_screen == 0 && key >= 0x31 && key <= 0x38) OnScriptButton(IDC_MENU_BUTTON_FIRST + key - 0x31);
+
+    if (key == VK_MENU) return TRUE;
+    if (m_screen == 0) {
+        switch (key) {
+            case VK_RETURN:
+            case VK_CANCEL:
+                return FALSE;
+            case VK_ESCAPE: {
+                CString question;
+                question.LoadString(IDS_EXIT_QUESTION);
+                if (::MessageBoxW(m_hWnd, question, L"", MB_YESNO | MB_ICONQUESTION) == IDYES) EndDialog(0);
+                return FALSE;
+            }
+            case VK_LEFT:
+            case VK_RIGHT:
+            case VK_UP:
+            case VK_DOWN:
+            case VK_SPACE: {
+                if (m_buttonCount <= 0) return FALSE;
+                if (m_keySelection < 0) {
+                    m_keySelection = 0;
+                    if (m_pMenuButtons[0]) m_pMenuButtons[0]->Select();
+                    return FALSE;
+                }
+                if (m_pMenuButtons[m_keySelection]) m_pMenuButtons[m_keySelection]->Deselect();
+                int step = key == VK_RIGHT ? 1 : key == VK_LEFT ? -1 : key == VK_DOWN ? 2 : key == VK_UP ? -2 : 0;
+                int next = m_keySelection + step;
+                if (next < 0) next = m_buttonCount - 1;
+                if (next >= m_buttonCount) next = 0;
+                m_keySelection = next;
+                if (m_pMenuButtons[next]) m_pMenuButtons[next]->Select();
+                if (key == VK_SPACE) OnScriptButton(IDC_MENU_BUTTON_FIRST + m_keySelection);
+                return FALSE;
+            }
+            case 'I':
+                OpenSystemInformation(-1, -1, true);
+                return TRUE;
+            case 'O': {
+                CPoint p(0, 0);
+                ClientToScreen(&p);
+                PostMessage(kShowSystemMenu, 0, MAKELPARAM(p.x + 50, p.y + 50));
+                return TRUE;
+            }
+            default:
+                break;
+        }
+    } else if (m_screen == 2) {
+        switch (key) {
+            case VK_RETURN:
+            case VK_CANCEL:
+                return FALSE;
+            case VK_ESCAPE:
+                m_screen = 0;
+                SwitchScreen(0);
+                return FALSE;
+            case 'S':
+                if (::GetKeyState(VK_CONTROL) < 0) {
+                    OnBnClickedSave();
+                    return TRUE;
+                }
+                break;
+            default:
+                break;
+        }
+    } else if (m_screen & 16) {
+        if (key == VK_RETURN || key == VK_CANCEL || key == VK_ESCAPE) return FALSE;
+    }
+    return CDialogEx::PreTranslateMessage(msg);
+}
+
+void CqzlaunchDlg::OnRButtonDown(UINT flags, CPoint point) {
+    if (point.x > ScaleX(15) && point.x < ScaleX(90) && point.y > ScaleY(10) && point.y < ScaleY(80)) {
+        CPoint p = point;
+        ClientToScreen(&p);
+        PostMessage(kShowSystemMenu, 0, MAKELPARAM(p.x, p.y));
+    }
+    CDialogEx::OnRButtonDown(flags, point);
+}
+
+void CqzlaunchDlg::OnLButtonDown(UINT flags, CPoint point) {
+    if (m_screen < 16) {
+        CPoint cursor;
+        ::GetCursorPos(&cursor);
+        ScreenToClient(&cursor);
+        if (HitTestHotspot(cursor.x, cursor.y, kHotspots, *this) == 2 && g_MenuBusy == 0) {
+            if (::GetKeyState(VK_LSHIFT) < 0) {
+                CPoint p = point;
+                ClientToScreen(&p);
+                PostMessage(kShowSystemMenu, 0, MAKELPARAM(p.x, p.y));
+            } else {
+                OpenSystemInformation(-1, -1, false);
+            }
+        }
+    }
+    CDialogEx::OnLButtonDown(flags, point);
+}

@@ -1,0 +1,62 @@
+// Helpers of the end-to-end tests: a folder that ships, programs started in it, their windows.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// A fresh folder with copies of the shipped programs; removed at the end.
+class ShipFolder {
+public:
+    ShipFolder();
+    ~ShipFolder();
+    ShipFolder(const ShipFolder&) = delete;
+    ShipFolder& operator=(const ShipFolder&) = delete;
+
+    // Copies a shipped file (program or sample) into the folder.
+    void Copy(const std::wstring& name);
+    // Writes a text file in UTF-16 (the profile functions read it exactly in any code page).
+    std::wstring WriteIni(const std::wstring& name, const std::wstring& text);
+    std::wstring Path(const std::wstring& name = L"") const { return dir_ + name; }
+    // The bytes of a file in the folder; empty when missing.
+    std::string Read(const std::wstring& name) const;
+    bool Exists(const std::wstring& name) const;
+
+private:
+    std::wstring dir_;
+};
+
+class Program {
+public:
+    Program() = default;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program();
+    // Starts exe (a full path) with the arguments, its current folder the given one.
+    bool Start(const std::wstring& exe, const std::wstring& args, const std::wstring& folder);
+    // Waits for the end; true and the exit code when it ended within the deadline.
+    bool WaitExit(DWORD ms, DWORD* code = nullptr);
+    bool Running() const;
+    // The first visible top-level window of the process whose title starts with prefix.
+    HWND WaitWindow(const std::wstring& titlePrefix, DWORD ms) const;
+    void Kill();
+    DWORD Pid() const { return pi_.dwProcessId; }
+
+private:
+    PROCESS_INFORMATION pi_{};
+};
+
+// Text of a control of a window.
+std::wstring ItemText(HWND window, int id);
+std::wstring WindowText(HWND window);
+// Ends the launcher by its close button (which ends its main window).
+void PressCloseButton(HWND launcher);
+std::wstring DistDir();
+std::wstring FixturesDir();
+// Splits text into lines at CR LF.
+std::vector<std::string> Lines(const std::string& text);
+
+}  // namespace e2e

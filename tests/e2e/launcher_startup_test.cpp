@@ -1,0 +1,153 @@
+// The launcher started as a technician starts it: its window, its command line, its debug log.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "e2e/e2e_util.h"
+
+namespace {
+
+using e2e::Program;
+using e2e::ShipFolder;
+
+const wchar_t kTitle[] = L"QZコンソール";
+const DWORD kStartMs = 30000;
+
+class Launcher : public ::testing::Test {
+protected:
+    void SetUp() override { folder.Copy(L"halvorn.exe"); }
+    // Starts the launcher in the folder and waits for its main window.
+    HWND Start(Program& p, const std::wstring& args = L"") {
+        EXPECT_TRUE(p.Start(folder.Path(L"halvorn.exe"), args, folder.Path()));
+        HWND w = p.WaitWindow(kTitle, kStartMs);
+        EXPECT_NE(nullptr, w) << "no main window";
+        return w;
+    }
+    void Close(Program& p, HWND w) {
+        e2e::PressCloseButton(w);
+        DWORD code = 1;
+        EXPECT_TRUE(p.WaitExit(kStartMs, &code));
+        EXPECT_EQ(0u, code);
+    }
+    ShipFolder folder;
+};
+
+TEST_F(Launcher, SecondStartEndsAtOnceWhileTheFirstKeepsRunning) {
+    Program first;
+    HWND w = Start(first);
+    ASSERT_NE(nullptr, w);
+    Program second;
+    ASSERT_TRUE(second.Start(folder.Path(L"halvorn.exe"), L"", folder.Path()));
+    DWORD code = 1;
+    EXPECT_TRUE(second.WaitExit(kStartMs, &code));
+    EXPECT_EQ(0u, code);
+    EXPECT_TRUE(first.Running());
+    EXPECT_TRUE(::IsWindow(w));
+    Close(first, w);
+}
+
+TEST_F(Launcher, CaptionlessWindowSizedFromItsPicture) {
+    Program p;
+    HWND w = Start(p);
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(std::wstring(L"QZコンソール x64"), e2e::WindowText(w));
+    RECT client{};
+    ::GetClientRect(w, &client);
+    EXPECT_EQ(1000, client.right);  // 96 DPI on a 1024-wide screen: scale 1.0
+    EXPECT_EQ(520, client.bottom);
+    LONG style = ::GetWindowLongW(w, GWL_STYLE);
+    EXPECT_EQ(0, style & WS_CAPTION);
+    EXPECT_NE(0, style & WS_SYSMENU);
+    // Centred on the desktop.
+    RECT win{}, desk{};
+    ::GetWindowRect(w, &win);
+    ::GetWindowRect(::GetDesktopWindow(), &desk);
+    EXPECT_EQ((desk.right - (win.right - win.left)) / 2, win.left);
+    EXPECT_EQ((desk.bottom - (win.bottom - win.top)) / 2, win.top);
+    // The close button sits at its design position.
+    RECT x{};
+    ::GetWindowRect(::GetDlgItem(w, 1022), &x);
+    EXPECT_EQ(win.left + 955, x.left);
+    EXPECT_EQ(win.top + 15, x.top);
+    EXPECT_EQ(30, x.right - x.left);
+    Close(p, w);
+}
+
+TEST_F(Launcher, InputSwitchesReachTheInputFields) {
+    Program p;
+    std::wstring longText(140, L'n');
+    HWND w = Start(p, L"/r:ABC-123 /m:\"second field\"");
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(L"ABC-123", e2e::ItemText(w, 1002));
+    EXPECT_EQ(L"second field", e2e::ItemText(w, 1003));
+    Close(p, w);
+
+    Program q;
+    w = Start(q, L"/R:" + longText);
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(std::wstring(100, L'n'), e2e::ItemText(w, 1002));
+    Close(q, w);
+}
+
+TEST_F(Launcher, DebugLogWritesItsLinesWhenSwitchedOn) {
+    folder.WriteIni(L"config.ini", L"[common]\r\ndeblog=1\r\n[log]\r\npass=do-not-log-me\r\n");
+    Program p;
+    HWND w = Start(p);
+    ASSERT_NE(nullptr, w);
+    Close(p, w);
+    std::vector<std::string> lines = e2e::Lines(folder.Read(L"hvrlog1.txt"));
+    std::regex format(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}  (.*))");
+    std::vector<std::string> bodies;
+    for (const auto& l : lines) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(l, m, format)) << l;
+        bodies.push_back(m[1]);
+        EXPECT_EQ(std::string::npos, l.find("do-not-log-me"));
+    }
+    ASSERT_GE(bodies.size(), 4u);
+    EXPECT_EQ("*******************", bodies[0]);
+    auto has = [&](const char* s) { return std::find(bodies.begin(), bodies.end(), s) != bodies.end(); };
+    EXPECT_TRUE(has("init start"));
+    EXPECT_TRUE(has(" init inforegion"));
+    EXPECT_TRUE(has(" init end"));
+}
+
+TEST_F(Launcher, NoDebugLogWhenOff) {
+    Program p;
+    HWND w = Start(p);
+    ASSERT_NE(nullptr, w);
+    Close(p, w);
+    EXPECT_FALSE(folder.Exists(L"hvrlog1.txt"));
+}
+
+TEST_F(Launcher, SettingsFileNamedOnTheCommandLine) {
+    folder.WriteIni(L"other.ini", L"[common]\r\ntype=config\r\n[log]\r\nadd1=Asset\r\n[log_eng]\r\nadd1=Asset\r\n");
+    Program p;
+    HWND w = Start(p, L"other.ini");
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(L"Asset", e2e::ItemText(w, 1026));
+    Close(p, w);
+}
+
+// Runs in English and, through its own test entry, under LC_ALL=ja_JP.UTF-8.
+TEST_F(Launcher, LanguageOfTheTexts) {
+    Program p;
+    HWND w = Start(p);
+    ASSERT_NE(nullptr, w);
+    bool japanese = ::GetUserDefaultLCID() == 1041;
+    if (japanese) {
+        EXPECT_EQ(L"メイン画面へ", e2e::ItemText(w, 1024));
+        EXPECT_EQ(L"保存", e2e::ItemText(w, 1005));
+        EXPECT_EQ(L"入力欄１", e2e::ItemText(w, 1026));
+        EXPECT_EQ(L"入力欄２", e2e::ItemText(w, 1027));
+    } else {
+        EXPECT_EQ(L"Main Menu", e2e::ItemText(w, 1024));
+        EXPECT_EQ(L"Save", e2e::ItemText(w, 1005));
+        EXPECT_EQ(L"Note 1", e2e::ItemText(w, 1026));
+        EXPECT_EQ(L"Note 2", e2e::ItemText(w, 1027));
+    }
+    EXPECT_EQ(std::wstring(L"QZコンソール x64"), e2e::WindowText(w));
+    Close(p, w);
+}
+
+}  // namespace
