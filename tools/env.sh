@@ -1,6 +1,7 @@
 # Shared settings of tools/test and tools/run (sourced).
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=$ROOT/build
+# SUITE_BUILD gives a build folder of its own (a second build tree beside the default one).
+BUILD=${SUITE_BUILD:-$ROOT/build}
 export WINEPREFIX=$BUILD/wineprefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -9,10 +10,10 @@ WINESERVER=/usr/lib/wine/wineserver
 
 # Configures and builds the 64-bit tree (everything, tests included) and the 32-bit tree.
 build_all() {
-  cmake -G Ninja -S "$ROOT" -B "$BUILD/x64" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -G Ninja -S "$ROOT" -B "$BUILD/x64" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIST_DIR="$BUILD/dist" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-x86_64.cmake" >/dev/null
   cmake --build "$BUILD/x64" -j "$(nproc)"
-  cmake -G Ninja -S "$ROOT" -B "$BUILD/x86" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_TESTS=OFF \
+  cmake -G Ninja -S "$ROOT" -B "$BUILD/x86" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_TESTS=OFF -DDIST_DIR="$BUILD/dist" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake" >/dev/null
   cmake --build "$BUILD/x86" -j "$(nproc)"
 }

@@ -31,3 +31,8 @@
 #define IDS_SAVE 310
 #define IDS_EXIT_QUESTION 315
 #define IDS_SHUTDOWN_QUESTION 319
+
+#include "res_report.h"
+#include "res_script.h"
+#include "res_sysinfo.h"
+#include "res_tile.h"

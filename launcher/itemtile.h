@@ -1,0 +1,140 @@
+// One test item of a script: the tile on the script window that shows the item's caption, detail
+// line and sub-lights in the colour of its state, and carries everything the item needs to run.
+//
+// The tile's members are split over several sources: itemtile.cpp (creation, painting, clicks),
+// itemdetect.cpp (hardware detection), itemrun.cpp (dispatch of an item to its test) and
+// itemlaunch.cpp (start and watch of a program).
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "fw/afx.h"
+#include "messages.h"
+#include "shared.h"
+
+// The state of a test item.
+enum ITEM_STATE : int {
+    ITEM_SELECTED = 0,       // runs in the next run ("Stanby")
+    ITEM_NOT_SELECTED = 1,
+    ITEM_RUNNING = 2,
+    ITEM_BLINK = 3,          // blink phase of 2: painted only, never stored
+    ITEM_BREAK = 4,
+    ITEM_PASS = 5,
+    ITEM_FAIL = 6,
+    ITEM_UNAVAILABLE = 7,
+    ITEM_NO_INFORMATION = 9,  // the battery test found no battery data
+};
+
+// Back and text colour of a tile in a state (states 0 to 9; anything else as 9).
+struct ItemColours {
+    COLORREF back;
+    COLORREF text;
+};
+ItemColours ItemStateColours(int state);
+
+// Sub-light values.
+enum : int {
+    LIGHT_NONE = 0,       // no result yet: the tile's back colour
+    LIGHT_PASS = 1,
+    LIGHT_FAIL = 2,
+    LIGHT_CAUTION = 3,
+    LIGHT_HIDDEN = 5,     // not drawn
+    LIGHT_NOT_TESTED = 6,
+};
+COLORREF LightColour(int value, COLORREF back);
+
+// Grid cell of item index at the given scale, in the script window's client coordinates.
+CRect ItemTileRect(int index, double sx, double sy);
+
+// Run state of the script window, shared with every tile through a pointer.
+enum : int { RUN_IDLE = 0, RUN_RUNNING = 2, RUN_BREAK_REQUESTED = 10 };
+
+class CStaticBtn : public CStatic, public DpiScaled {
+public:
+    CStaticBtn() = default;
+    ~CStaticBtn() override;
+
+    int m_beep = 0;
+    CString m_soundFile = L"beep.wav";
+    int* m_pRunState = nullptr;
+    COLORREF m_textColour = 0;
+    COLORREF m_backColour = 0;
+    int m_index = 0;
+    CString m_caption;
+    CString m_detail;
+    CString m_module;
+    CString m_option;
+    CString m_type;
+    int m_show = 1;
+    int m_askResult = 0;
+    int m_state = ITEM_SELECTED;
+    int m_selectState = ITEM_SELECTED;
+    int m_ticks = 0;
+    SHELLEXECUTEINFOW m_launch{};
+    BYTE m_result[17] = {};
+    HANDLE m_hShare = nullptr;
+    DWORD m_exitCode = 0;
+    int m_watching = 0;
+    CString m_launchFile;
+    CString m_launchParams;
+    wchar_t m_startPath[260] = {};
+    int m_launchShow = 1;
+    CString m_shareName = L"QZ_TEST_SHARE";
+    int m_lightsOn = 0;
+    int m_lights[8] = {LIGHT_HIDDEN, LIGHT_HIDDEN, LIGHT_HIDDEN, LIGHT_HIDDEN,
+                       LIGHT_HIDDEN, LIGHT_HIDDEN, LIGHT_HIDDEN, LIGHT_HIDDEN};
+    CRect m_lightRects[8];
+    int m_lightCount = 8;
+    CStringArray* m_pRunLog = nullptr;
+    CPen m_framePen;
+    CPen m_focusPen;
+    int m_focused = 0;
+    DWORD m_startTick = 0;
+    int m_timeout = 0;
+    int m_elapsed = 0;
+    int m_scalingMode = 1;
+    CString m_logName;
+    int m_inf = 0;
+    int m_reg = 0;
+
+    // Computes the scale, keeps caption, module and the run-state cell, lays out the sub-lights,
+    // makes the pens and creates the control in the item's grid cell (control id as given).
+    BOOL CreateItem(const CString& caption, const CString& module, DWORD style, int index, CWnd* parent, UINT id,
+                    int* runState);
+    // Selection by click (also the script window's Space key): nothing while a run is going on.
+    void OnClicked();
+    void ShowFocus();
+    void HideFocus();
+
+    // Detects the item's hardware and fills the detail line and lights (may make it unavailable).
+    void DetectItem();
+    // Starts the item when the run reaches it; ends, at once or later, with WM_ITEM_FINISHED.
+    void RunItem();
+    // Starts m_launchFile with m_launchParams through the shell and watches it once a second.
+    void LaunchModule();
+
+    // Appends a line to the run log (when there is one).
+    void Log(const CString& line);
+    // Posts WM_ITEM_FINISHED with this tile's index and state to the script window.
+    void PostFinished();
+
+protected:
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+    HBRUSH CtlColor(CDC* dc, UINT ctlColor);
+    void OnTimer(UINT_PTR id);
+    void OnDestroy();
+    void DrawItem(LPDRAWITEMSTRUCT dis) override;
+    void Paint(CDC& dc);
+    // Stops watching a started program: timer, process and mapping.
+    void StopWatching(bool terminate);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CBrush m_ctlBrush;
+};
+
+// Splits an option at single blanks (a blank is appended first; every text between two blanks is
+// a token, empty tokens included).
+void SplitOption(const CString& option, CStringArray& tokens);

@@ -1,0 +1,13 @@
+// Main-window parts whose windows and files come with their own sources. Here they do nothing
+// and report that nothing was found or done.
+#include "maindlg.h"
+
+void CqzlaunchDlg::SwitchWifi(bool on) { (void)on; }
+void CqzlaunchDlg::CreateIndicators() {}
+void CqzlaunchDlg::ShowIndicators(bool show) { (void)show; }
+void CqzlaunchDlg::OpenSystemInformation(int x, int y, bool modal) {
+    (void)x;
+    (void)y;
+    (void)modal;
+}
+void CqzlaunchDlg::OpenIndicatorDialog(const CString& command) { (void)command; }

@@ -1,0 +1,2 @@
+// Resource ids of the launcher: report.
+#pragma once

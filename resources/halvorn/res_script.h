@@ -1,0 +1,2 @@
+// Resource ids of the launcher: script.
+#pragma once

@@ -1,0 +1,2 @@
+// Resource ids of the launcher: tile.
+#pragma once
