@@ -3,41 +3,11 @@
 
 #include "fw/afx.h"
 #include "settings.h"
+#include "test_files.h"
 
 namespace {
 
-// A folder of its own under the temporary folder, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        wchar_t tmp[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, tmp);
-        path.Format(L"%ssettings_%lu_%lu\\", tmp, ::GetCurrentProcessId(), ++counter);
-        ::CreateDirectoryW(path, nullptr);
-    }
-    ~TempDir() {
-        for (const auto& f : files) ::DeleteFileW(f);
-        ::RemoveDirectoryW(path.Left(path.GetLength() - 1) + L"\\module");
-        ::RemoveDirectoryW(path);
-    }
-    CString Write(const CString& name, const char* utf8) {
-        CString full = path + name;
-        // Profile files are read in the ANSI code page; our fixtures hold UTF-16 to be exact.
-        std::wstring text = fw::Widen(utf8, -1, CP_UTF8);
-        HANDLE h = ::CreateFileW(full, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD done;
-        const wchar_t bom = 0xFEFF;
-        ::WriteFile(h, &bom, 2, &done, nullptr);
-        ::WriteFile(h, text.data(), static_cast<DWORD>(text.size() * 2), &done, nullptr);
-        ::CloseHandle(h);
-        files.push_back(full);
-        return full;
-    }
-    CString path;
-    std::vector<CString> files;
-    static unsigned long counter;
-};
-unsigned long TempDir::counter = 0;
+using testing_files::TempDir;
 
 LaunchContext Context(const CString& ini, const CString& appDir, int japanese, int winPE = 0, WORD arch = 9) {
     LaunchContext c;
@@ -103,8 +73,7 @@ TEST(ReadConfig, InternalButtonShowsItsScriptsCaption) {
                             "[script64]\r\nexec1=internal\r\nexec2=internal\r\nexec3=notepad.exe\r\n"
                             "[script32]\r\nexec1=internal\r\n"
                             "[COMMON]\r\nscripts=scripts\r\n");
-    ::CreateDirectoryW(dir.path + L"scripts", nullptr);
-    CString script = dir.Write(L"scripts\\scr640.ini", "[COMMON]\r\ncaption=全体テスト\r\ncaption_eng=Full test\r\n");
+    dir.Write(L"scripts\\scr640.ini", "[COMMON]\r\ncaption=全体テスト\r\ncaption_eng=Full test\r\n");
     LAUNCH_SETTINGS s;
     ReadLaunchSettings(s, Context(ini, dir.path, 0));
     EXPECT_STREQ(L"Full test", s.m_scriptCaptions[0].GetString());
@@ -116,8 +85,6 @@ TEST(ReadConfig, InternalButtonShowsItsScriptsCaption) {
     LAUNCH_SETTINGS jp;
     ReadLaunchSettings(jp, Context(ini, dir.path, 1));
     EXPECT_STREQ(L"全体テスト", jp.m_scriptCaptions[0].GetString());
-    ::DeleteFileW(script);
-    ::RemoveDirectoryW(dir.path + L"scripts");
 }
 
 TEST(ReadConfig, ScriptsFolderInWinPE) {

@@ -1,0 +1,184 @@
+#include "itemrun.h"
+
+#include <mmsystem.h>
+#include <shlwapi.h>
+
+namespace {
+
+// The internal test dialogs. A test whose dialog is not part of this build has no runner: its
+// items end as Break with "Load module %s error". Each test adds its runner here.
+const InternalTest kInternalTests[] = {
+    {L"tODD", nullptr},
+    {L"tMONITOR", nullptr},
+    {L"tVIDEO", nullptr},
+    {L"tAUDIO", nullptr},
+    {L"tBATTERY", nullptr},
+    {L"tLAN", nullptr},
+    {L"tMB", nullptr},
+};
+
+const wchar_t* const kProgramTypes[] = {
+    L"tUSB", L"tCPU", L"tHDD", L"tMEMORY", L"tRAM", L"tCOM", L"tWIFI", L"tWEBCAM", L"tKEYBOARD", L"tTOUCHPAD",
+    L"tTOUCHSCREEN", L"tVIDEO",
+};
+
+}  // namespace
+
+const InternalTest* FindInternalTest(const CString& module) {
+    for (const auto& t : kInternalTests)
+        if (module == t.module) return &t;
+    return nullptr;
+}
+
+ItemKind ClassifyItemType(const CString& type) {
+    for (const wchar_t* t : kProgramTypes)
+        if (type == t) return ItemKind::Program;
+    if (type.Find(L"tEXT") >= 0) return ItemKind::ExternalFile;
+    return ItemKind::Unknown;
+}
+
+CString ProgramParameters(const CString& option, const CString& type, const CString& logName) {
+    if (type != L"tHDD") return option;
+    CString name = logName;
+    name.Replace(L' ', L'_');
+    if (name.IsEmpty()) return option;
+    CString params;
+    params.Format(L"%s /l%s.hdd", option, name);
+    return params;
+}
+
+int LeadingNumber(const CString& option) {
+    int value = 0;
+    for (int i = 0; i < option.GetLength() && option[i] >= L'0' && option[i] <= L'9'; ++i) {
+        if (value > 100000000) break;
+        value = value * 10 + (option[i] - L'0');
+    }
+    return value;
+}
+
+int NetworkItemState(const BYTE ports[8], int lightCount, int lights[8]) {
+    int count = lightCount < 0 ? 0 : lightCount > 8 ? 8 : lightCount;
+    for (int k = 0; k < count; ++k) lights[k] = ports[k] == 0 ? LIGHT_PASS : ports[k] == 8 ? LIGHT_NOT_TESTED : LIGHT_FAIL;
+    bool anyTested = false, anyFailed = false;
+    for (int k = 0; k < 8; ++k) {
+        if (ports[k] == 8) continue;
+        anyTested = true;
+        if (ports[k] & 7) anyFailed = true;
+    }
+    if (!anyTested) return ITEM_BREAK;
+    return anyFailed ? ITEM_FAIL : ITEM_PASS;
+}
+
+int MapModalResult(const CString& module, INT_PTR r) {
+    if (r == -1) return ITEM_BREAK;
+    if (module == L"tODD") return r == 0 ? ITEM_PASS : r == 2 ? ITEM_BREAK : ITEM_FAIL;
+    if (module == L"tMONITOR") return ITEM_PASS;
+    if (module == L"tVIDEO") return r == 3 ? ITEM_BREAK : ITEM_PASS;
+    if (module == L"tAUDIO") return r == 1 ? ITEM_PASS : ITEM_FAIL;
+    if (module == L"tBATTERY") return r == 1 ? ITEM_FAIL : r == 2 ? ITEM_NO_INFORMATION : ITEM_PASS;
+    if (module == L"tMB") return r == 1 ? ITEM_PASS : ITEM_FAIL;
+    return ITEM_BREAK;
+}
+
+BatteryOptions ParseBatteryOptions(const CString& option) {
+    BatteryOptions o;
+    CStringArray tokens;
+    SplitOption(option, tokens);
+    for (const CString& t : tokens) {
+        if (t.Left(2) == L"/d") o.deterioration = LeadingNumber(t.Mid(2));
+        else if (t.Left(2) == L"/u") o.upper = LeadingNumber(t.Mid(2));
+        else if (t.Left(3) == L"/a1") o.noInfoIsSkip = 1;
+        else if (!t.IsEmpty() && t[0] >= L'0' && t[0] <= L'9') o.lower = LeadingNumber(t);
+    }
+    return o;
+}
+
+void CStaticBtn::RunItem() {
+    if (m_state == ITEM_BREAK) m_state = ITEM_SELECTED;
+    if (m_state != ITEM_SELECTED) {
+        PostFinished();
+        return;
+    }
+    m_startTick = ::GetTickCount();
+
+    CString line;
+    if (m_module.IsEmpty()) {
+        // Nothing to start: the item ends as Break so that the run goes on.
+        m_state = ITEM_BREAK;
+        Invalidate(FALSE);
+        PostFinished();
+        return;
+    }
+    if (m_beep) ::PlaySoundW(m_soundFile, nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
+
+    if (const InternalTest* test = FindInternalTest(m_module)) {
+        if (!test->run) {
+            line.Format(L"Load module %s error", m_module);
+            Log(line);
+            m_state = ITEM_BREAK;
+        } else {
+            m_state = ITEM_RUNNING;
+            Invalidate(FALSE);
+            UpdateWindow();
+            m_state = test->run(*this);
+        }
+        Invalidate(FALSE);
+        PostFinished();
+        return;
+    }
+
+    switch (ClassifyItemType(m_type)) {
+        case ItemKind::Program: {
+            if (m_type == L"tHDD" && m_lightCount == 0) {
+                m_state = ITEM_FAIL;
+                PostFinished();
+                return;
+            }
+            m_launchParams = ProgramParameters(m_option, m_type, m_logName);
+            if (::PathFileExistsW(m_module)) {
+                line.Format(L"Load module %s", m_module);
+                Log(line);
+                m_launchFile = m_module;
+                m_launchShow = m_show;
+                LaunchModule();
+            } else {
+                line.Format(L"Load module %s error", m_module);
+                Log(line);
+                m_state = ITEM_BREAK;
+                PostFinished();
+                Invalidate(FALSE);
+            }
+            return;
+        }
+        case ItemKind::ExternalFile: {
+            if (::PathFileExistsW(m_module)) {
+                line.Format(L"Load External file [.\\%s]", m_module);
+                Log(line);
+                m_launchFile = m_module;
+            } else {
+                CString found;
+                if (FindFileOnPath(m_module, found)) {
+                    line.Format(L"Load External file [%s]", m_module);
+                    Log(line);
+                    m_launchFile = found;
+                } else {
+                    line.Format(L"Load External file error [%s]", m_module);
+                    Log(line);
+                    m_state = ITEM_BREAK;
+                    PostFinished();
+                    Invalidate(FALSE);
+                    return;
+                }
+            }
+            m_launchParams = m_option;
+            m_launchShow = m_show;
+            LaunchModule();
+            return;
+        }
+        case ItemKind::Unknown:
+            m_state = ITEM_BREAK;
+            PostFinished();
+            Invalidate(FALSE);
+            return;
+    }
+}
