@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ std::wstring WindowText(HWND window);
 void PressCloseButton(HWND launcher);
 std::wstring DistDir();
 std::wstring FixturesDir();
+// Checks the condition every 50 ms until it holds or the deadline passes; its last answer.
+bool WaitUntil(const std::function<bool()>& condition, DWORD ms);
 // Splits text into lines at CR LF.
 std::vector<std::string> Lines(const std::string& text);
 

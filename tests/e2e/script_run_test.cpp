@@ -1,0 +1,148 @@
+// Test scripts run in the launcher as a technician runs them: from a menu button or "/scr:".
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "e2e/e2e_util.h"
+
+namespace {
+
+using e2e::Program;
+using e2e::ShipFolder;
+
+const DWORD kWaitMs = 60000;
+
+// The launcher's script window: a top-level window of the process owned by the main window.
+HWND FindScriptWindow(const Program& p, HWND main, DWORD ms) {
+    struct Args {
+        DWORD pid;
+        HWND main;
+        HWND found;
+    } args{p.Pid(), main, nullptr};
+    e2e::WaitUntil(
+        [&] {
+            ::EnumWindows(
+                [](HWND h, LPARAM lp) -> BOOL {
+                    auto* a = reinterpret_cast<Args*>(lp);
+                    DWORD pid = 0;
+                    ::GetWindowThreadProcessId(h, &pid);
+                    if (pid == a->pid && h != a->main && ::GetWindow(h, GW_OWNER) == a->main && ::IsWindowVisible(h) &&
+                        ::GetDlgItem(h, 8051)) {
+                        a->found = h;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&args));
+            return args.found != nullptr;
+        },
+        ms);
+    return args.found;
+}
+
+// Waits until a control of the window becomes visible (or the deadline passes).
+bool WaitVisible(HWND window, int id, DWORD ms) {
+    return e2e::WaitUntil([&] { HWND item = ::GetDlgItem(window, id); return item && ::IsWindowVisible(item); }, ms);
+}
+
+std::wstring StripTimes(const std::string& text) {
+    std::regex stamp(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2})");
+    std::string out = std::regex_replace(text, stamp, "T");
+    return std::wstring(out.begin(), out.end());
+}
+
+class ScriptRun : public ::testing::Test {
+protected:
+    void SetUp() override { folder.Copy(L"halvorn.exe"); }
+    HWND Start(Program& p, const std::wstring& args) {
+        EXPECT_TRUE(p.Start(folder.Path(L"halvorn.exe"), args, folder.Path()));
+        HWND w = p.WaitWindow(L"QZコンソール", kWaitMs);
+        EXPECT_NE(nullptr, w);
+        return w;
+    }
+    ShipFolder folder;
+};
+
+// Items that end at once: a missing program, a type no rule names, an empty module, items not
+// selected or unavailable. The run ends as Break and the detail file holds the run.
+TEST_F(ScriptRun, ItemsThatCannotStartEndAsBreakWithTheirRows) {
+    folder.WriteIni(L"config.ini",
+                    L"[common]\r\nlog_detail=1\r\n[script64]\r\nexec1=internal\r\n[log]\r\nshow=0\r\n");
+    folder.WriteIni(L"scr640.ini",
+                    L"[COMMON]\r\ncaption=T\r\ncaption_eng=T\r\nautorun=1\r\nautolog=1\r\nlogfile=run.log\r\n"
+                    L"[ITEM00]\r\ncaption=Missing\r\nselect=1\r\nmodule=no_such_tester.exe\r\ntype=tCPU\r\n"
+                    L"[ITEM01]\r\ncaption=Off\r\nselect=0\r\nmodule=x.exe\r\ntype=tCPU\r\n"
+                    L"[ITEM02]\r\ncaption=Greyed\r\nselect=2\r\nmodule=x.exe\r\ntype=tCPU\r\n"
+                    L"[ITEM03]\r\ncaption=Odd type\r\nselect=1\r\nmodule=x.exe\r\ntype=tHDD2\r\n"
+                    L"[ITEM04]\r\ncaption=No module\r\nselect=1\r\ntype=tEXT\r\n"
+                    L"[ITEM05]\r\ncaption=Later test\r\nselect=1\r\nmodule=tODD\r\ntype=tODD\r\n");
+    Program p;
+    HWND main = Start(p, L"/scr:0");
+    ASSERT_NE(nullptr, main);
+    // autolog closes the script window at the end of the run; the result screen comes up.
+    ASSERT_TRUE(WaitVisible(main, 1004, kWaitMs));
+    std::wstring detail = StripTimes(folder.Read(L"run.log.detail"));
+    EXPECT_EQ(L"Script \"T\"\r\n\r\n"
+              L"Start T\r\n\r\n"
+              L"Load module no_such_tester.exe error\r\n"
+              L"Load module tODD error\r\n"
+              L"Finish T\r\n\r\n"
+              L"\r\n=== Results ===\r\n"
+              L"Missing,Break, tCPU\r\n"
+              L"Off,-, tCPU\r\n"
+              L"Greyed,-, tCPU\r\n"
+              L"Odd type,Break, tHDD2\r\n"
+              L"No module,Break, tEXT\r\n"
+              L"Later test,Break, tODD\r\n"
+              L"==============================\r\n",
+              detail);
+    e2e::PressCloseButton(main);
+    EXPECT_TRUE(p.WaitExit(kWaitMs));
+}
+
+// A script named on the command line runs without the detail log.
+TEST_F(ScriptRun, CommandLineScriptWritesNoDetailFile) {
+    folder.WriteIni(L"config.ini", L"[common]\r\nlog_detail=1\r\n[log]\r\nshow=0\r\n");
+    folder.WriteIni(L"my.ini",
+                    L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=cl.log\r\n"
+                    L"[ITEM00]\r\ncaption=Missing\r\nselect=1\r\nmodule=no_such.exe\r\ntype=tCPU\r\n");
+    Program p;
+    HWND main = Start(p, L"my.ini");
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(WaitVisible(main, 1004, kWaitMs));
+    EXPECT_FALSE(folder.Exists(L"cl.log.detail"));
+    e2e::PressCloseButton(main);
+    EXPECT_TRUE(p.WaitExit(kWaitMs));
+}
+
+// Q leaves the script window like its log-screen button: the result screen comes up.
+TEST_F(ScriptRun, QLeavesTheScriptWindow) {
+    folder.WriteIni(L"config.ini", L"[script64]\r\nexec1=internal\r\n");
+    folder.WriteIni(L"scr640.ini", L"[ITEM00]\r\ncaption=A\r\nselect=0\r\nmodule=x.exe\r\ntype=tCPU\r\n");
+    Program p;
+    HWND main = Start(p, L"/scr:0");
+    ASSERT_NE(nullptr, main);
+    HWND script = FindScriptWindow(p, main, kWaitMs);
+    ASSERT_NE(nullptr, script);
+    ::PostMessageW(script, WM_KEYDOWN, 'Q', 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !::IsWindow(script); }, kWaitMs));
+    EXPECT_TRUE(WaitVisible(main, 1004, kWaitMs));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(main, 8100)));
+    e2e::PressCloseButton(main);
+    EXPECT_TRUE(p.WaitExit(kWaitMs));
+}
+
+// A script without items ends the script window at once.
+TEST_F(ScriptRun, EmptyScriptEndsAtOnce) {
+    folder.WriteIni(L"config.ini", L"[script64]\r\nexec1=internal\r\n[log]\r\nshow=0\r\n");
+    folder.WriteIni(L"scr640.ini", L"[COMMON]\r\ncaption=Empty\r\n");
+    Program p;
+    HWND main = Start(p, L"/scr:0");
+    ASSERT_NE(nullptr, main);
+    // It returns 0: the result screen of an empty run.
+    ASSERT_TRUE(WaitVisible(main, 1004, kWaitMs));
+    e2e::PressCloseButton(main);
+    EXPECT_TRUE(p.WaitExit(kWaitMs));
+}
+
+}  // namespace
