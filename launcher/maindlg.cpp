@@ -27,6 +27,12 @@ COLORREF DarkenColour(COLORREF colour, COLORREF amount) {
     return out;
 }
 
+int CountMenuCommands(const CString exec[8]) {
+    int count = 0;
+    while (count < 8 && !exec[count].IsEmpty()) ++count;
+    return count;
+}
+
 CRect MenuButtonRect(int index, int count) {
     int rows = (count + 1) / 2;
     int h = 310 / (rows > 2 ? rows : 2);
@@ -196,8 +202,7 @@ BOOL CqzlaunchDlg::OnInitDialog() {
 
     // Menu buttons: the commands of the running architecture, counted up to the first empty one.
     const CString* exec = (m_processorArch == PROCESSOR_ARCHITECTURE_AMD64) ? m_exec64 : m_exec32;
-    m_buttonCount = 0;
-    while (m_buttonCount < 8 && !exec[m_buttonCount].IsEmpty()) ++m_buttonCount;
+    m_buttonCount = CountMenuCommands(exec);
     for (int i = 0; i < m_buttonCount; ++i) {
         CRect r = MenuButtonRect(i, m_buttonCount);
         auto* button = new scriptbtn;

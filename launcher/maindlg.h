@@ -20,6 +20,9 @@ extern int g_MenuBusy;
 // Name of the single-instance mutex.
 extern const wchar_t kLauncherMutexName[];
 
+// Number of menu buttons: the commands counted up to the first empty one.
+int CountMenuCommands(const CString exec[8]);
+
 // Rectangle of menu button i among count buttons, in design units (1000 x 520).
 CRect MenuButtonRect(int index, int count);
 

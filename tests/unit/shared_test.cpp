@@ -182,6 +182,15 @@ TEST(DarkenColour, EachChannelStopsAtZero) {
     EXPECT_EQ(0u, DarkenColour(0, 0x080808));
 }
 
+TEST(MenuButtons, CountStopsAtTheFirstEmptyCommand) {
+    CString none[8];
+    EXPECT_EQ(0, CountMenuCommands(none));
+    CString all[8] = {L"a", L"b", L"c", L"d", L"e", L"f", L"g", L"h"};
+    EXPECT_EQ(8, CountMenuCommands(all));
+    CString gap[8] = {L"internal", L"b", L"", L"d", L"e", L"f", L"g", L"h"};
+    EXPECT_EQ(2, CountMenuCommands(gap));
+}
+
 TEST(MenuButtonRect, LayoutByButtonCount) {
     struct Case {
         int index, count;
