@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include "../resources/halvorn/resource.h"
+#include "../sysinfo/devices.h"
 #include "../sysinfo/sysinfo.h"
 #include "report_tables.h"
 #include "script_result.h"
@@ -180,7 +181,10 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     m_saveButton.SetWindowText(text);
     m_saveButton.SetFont(&m_saveFont, TRUE);
 
-    if (ReadProfileInt(m_configPath, L"common", L"detusb", 0) != 0) DetectUsbCam(1, 1);
+    if (ReadProfileInt(m_configPath, L"common", L"detusb", 0) != 0) {
+        CString camera[1];
+        DetectUsbCam(camera, 1, 1);
+    }
 
     m_wifiOff = ReadProfileInt(m_configPath, L"common", L"wifi_off", 0);
     if (m_wifiOff != 0) SwitchWifi(false);

@@ -61,7 +61,8 @@ extern SYSINF_INFO g_SysInfo;
 // Fills the whole record; always returns 1 (a reading that fails leaves its fallback).
 int GetSystemInformation(SYSINF_INFO& info);
 
-// USB camera detection at start-up ([common] detusb); returns the number of cameras matched.
-int DetectUsbCam(int writeFile, int logLines);
-// Writes the device list file (deblog = 1).
-void DumpDevices(const CString& fileName);
+// The pause between BIOS reads that find no vendor: Sleep, or a recorder in tests.
+extern void (*g_SysInfoWait)(DWORD milliseconds);
+
+// Touch and pen capability text from SM_DIGITIZER and SM_MAXIMUMTOUCHES, in English or Japanese.
+CString MakeDigitizerText(int digitizer, int maxTouches, bool japanese);
