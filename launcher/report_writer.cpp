@@ -104,8 +104,15 @@ bool WriteReportFile(const REPORT_FILE& report, const NetworkConnector& connect,
         LogFileError(L"not opened", report.path, file.GetLastError());
         return false;
     }
-    ULONGLONG start = report.append ? file.SeekToEnd() : 0;
-    if (start == static_cast<ULONGLONG>(-1)) start = 0;
+    ULONGLONG start = 0;
+    if (report.append) {
+        start = file.SeekToEnd();
+        if (start == static_cast<ULONGLONG>(-1)) {
+            LogFileError(L"end not found", report.path, ::GetLastError());
+            file.Abort();
+            return false;
+        }
+    }
     bool ok = true;
     if (report.append && (report.separatorAlways || start > 0)) ok = file.WriteString(kReportSeparator);
     for (size_t i = 0; ok && i < report.lines.size(); ++i) ok = file.WriteString(report.lines[i] + L"\n");

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fw/afx.h"
+#include "maindlg.h"
 #include "report_summary.h"
 #include "report_writer.h"
 
@@ -552,6 +554,129 @@ TEST(ReportFile, NetworkFolderIsConnectedAtItsShare) {
     CStdioFile file;
     EXPECT_TRUE(WriteReportFile(local, net.Get(), file));
     EXPECT_EQ(0, net.calls);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The main window's members, on a window object that was never created
+
+class MainWindowReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t cwd[MAX_PATH];
+        ::GetCurrentDirectoryW(MAX_PATH, cwd);
+        cwd_ = cwd;
+        // The window object moves the current folder to the program folder.
+        dlg_.reset(new CqzlaunchDlg);
+    }
+    void TearDown() override {
+        dlg_.reset();
+        ::SetCurrentDirectoryW(cwd_);
+    }
+    CString cwd_;
+    std::unique_ptr<CqzlaunchDlg> dlg_;
+};
+
+TEST_F(MainWindowReport, SummaryFromTheWindowsMembers) {
+    ReportDir dir;
+    CString ini = dir.path + L"config.ini";
+    WriteBytes(ini, "[log_eng]\r\nadd1=Asset\r\n[log]\r\nadd1=Kanri\r\n");
+    CqzlaunchDlg& d = *dlg_;
+    d.m_configPath = ini;
+    d.m_japanese = 0;
+    d.m_input1 = L"A-7";
+    d.m_input2 = L"second";
+    d.m_verdict = 2;
+    d.m_runCaption = L"Quick test";
+    d.BuildLogSummary();
+    ASSERT_EQ(d.m_summaryLabels.GetSize(), d.m_summaryValues.GetSize());
+    ASSERT_GE(d.m_summaryLabels.GetSize(), 13);
+    EXPECT_STREQ(L"Asset", d.m_summaryLabels[0].GetString());
+    EXPECT_STREQ(L"A-7", d.m_summaryValues[0].GetString());
+    EXPECT_STREQ(L"second", d.m_summaryValues[1].GetString());
+    CString fail;
+    fail.LoadString(220);
+    EXPECT_STREQ(fail.GetString(), d.m_summaryValues[4].GetString());
+    EXPECT_STREQ(L"Quick test", d.m_summaryValues[d.m_summaryValues.GetSize() - 1].GetString());
+    EXPECT_LE(_time64(nullptr) - d.m_summaryTime, 5);
+
+    // A second run starts the lists anew.
+    d.m_japanese = 1;
+    INT_PTR rows = d.m_summaryLabels.GetSize();
+    d.BuildLogSummary();
+    EXPECT_EQ(rows, d.m_summaryLabels.GetSize());
+    EXPECT_STREQ(L"Kanri", d.m_summaryLabels[0].GetString());
+}
+
+TEST_F(MainWindowReport, ReportTakesTheSettingsFormAndAppendBit) {
+    ReportDir dir;
+    CqzlaunchDlg& d = *dlg_;
+    d.m_summaryLabels.Add(L"PC Model");
+    d.m_summaryValues.Add(L"X1");
+    d.m_resultRows.Add(L"HDD,Pass, tHDD");
+    d.m_japanese = 0;
+    const struct {
+        const char* name;
+        const wchar_t *format, *ext, *file;
+        int append;
+        std::string bytes;
+    } cases[] = {
+        {"csv", L"csv", L"csv", L"r.csv", 0, "\"PC Model\",\"X1\"\r\n\"HDD\",\"Passed\"\r\n"},
+        {"TXT is not txt", L"TXT", L"csv", L"r.csv", 2, "\"PC Model\",\"X1\"\r\n\"HDD\",\"Passed\"\r\n"},
+        {"txt, append bit", L"txt", L"txt", L"r.txt", 3,
+         kSeparator + "PC Model" + std::string(22, ' ') + "X1\r\nHDD" + std::string(27, ' ') + "Passed\r\n"},
+        {"no extension", L"csv", L"", L"r", 0, "\"PC Model\",\"X1\"\r\n\"HDD\",\"Passed\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        d.m_logFormat = c.format;
+        d.m_logAppend = c.append;
+        ::DeleteFileW(dir.path + c.file);
+        EXPECT_TRUE(d.WriteLogReport(dir.path + L"r", c.ext)) << c.name;
+        EXPECT_EQ(c.bytes, ReadBytes(dir.path + c.file)) << c.name;
+    }
+    EXPECT_FALSE(d.WriteLogReport(dir.path + L"missing\\r", L"csv"));
+}
+
+TEST_F(MainWindowReport, LanguageOfTheResultListControl) {
+    CqzlaunchDlg& d = *dlg_;
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, L"STATIC", L"", WS_POPUP, CRect(0, 0, 600, 300), nullptr, 0));
+    ASSERT_TRUE(d.m_resultList.Create(LVS_REPORT | WS_BORDER, CRect(0, 0, 500, 280), &parent, 1004));
+    d.m_scaleX = 1.5;
+    d.m_japanese = Japanese() ? 1 : 0;
+    EXPECT_EQ(0, d.InitResultList());
+    EXPECT_TRUE(d.m_resultList.GetExtendedStyle() & LVS_EX_GRIDLINES);
+    EXPECT_EQ(225, d.m_resultList.GetColumnWidth(0));
+    EXPECT_EQ(510, d.m_resultList.GetColumnWidth(1));
+    const wchar_t* headers[] = {Japanese() ? L"項目名" : L"Items", Japanese() ? L"内容" : L"content"};
+    for (int col = 0; col < 2; ++col) {
+        wchar_t text[64] = L"";
+        LVCOLUMNW c{};
+        c.mask = LVCF_TEXT;
+        c.pszText = text;
+        c.cchTextMax = 64;
+        ASSERT_TRUE(d.m_resultList.SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(&c)));
+        EXPECT_STREQ(headers[col], text);
+    }
+
+    d.FillResultList();
+    EXPECT_EQ(0, d.m_resultList.GetItemCount());  // no run yet
+
+    d.m_summaryLabels.Add(L"PC Model");
+    d.m_summaryValues.Add(L"X1");
+    d.m_resultRows.Add(L"HDD,Pass, tHDD");
+    d.m_resultRows.Add(L"Fan, rear,Fail, tDevice");
+    for (int round = 0; round < 2; ++round) {  // filling again replaces the rows
+        d.FillResultList();
+        ASSERT_EQ(3, d.m_resultList.GetItemCount());
+        EXPECT_STREQ(L"PC Model", d.m_resultList.GetItemText(0, 0).GetString());
+        EXPECT_STREQ(L"X1", d.m_resultList.GetItemText(0, 1).GetString());
+        EXPECT_STREQ(L"HDD", d.m_resultList.GetItemText(1, 0).GetString());
+        EXPECT_STREQ(Japanese() ? L"正常" : L"Passed", d.m_resultList.GetItemText(1, 1).GetString());
+        EXPECT_STREQ(L"Fan, rear", d.m_resultList.GetItemText(2, 0).GetString());
+        EXPECT_STREQ(Japanese() ? L"不良" : L"Failed", d.m_resultList.GetItemText(2, 1).GetString());
+    }
+    d.m_resultList.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 }  // namespace
