@@ -470,7 +470,15 @@ void CqzlaunchDlg::WriteAutomaticReport() {
         name.Format(L"%s_%04d%02d%02d", model, t.wYear, t.wMonth, t.wDay);
     }
     MakeSafeFileName(name);
-    if (!WriteLogReport(name, m_logExt)) return;
+    if (!WriteLogReport(name, m_logExt)) {
+        // The result screen stays up (no automatic end) so the technician can save it by hand.
+        CString file = m_logExt.IsEmpty() ? name : name + L"." + m_logExt;
+        DebugLog(L"Automatic report not written: " + file, 0);
+        CString text;
+        text.Format(IDS_REPORT_NOT_WRITTEN, file);
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (g_ScriptResult.auto_exit == 1) SetTimer(3, 3000);
 }
 

@@ -83,6 +83,8 @@ public:
     CStringArray m_runLog;
     CStringArray m_summaryValues;
     CStringArray m_summaryLabels;
+    // When the summary was built (seconds since 1970); its date and time rows show it.
+    __time64_t m_summaryTime = 0;
     const wchar_t* m_shareName = L"QZ_TEST_SHARE";
     HANDLE m_hShare = nullptr;
     CEdit m_summaryEdit;
@@ -106,10 +108,11 @@ public:
     void RunCommandLineScript();
 
     // Result list and report.
-    void InitResultList();
+    // Sets up the result list's columns; 0, or 1 when a column cannot be inserted.
+    int InitResultList();
     void FillResultList();
     void BuildLogSummary();
-    // Writes the report (list form) named name.ext; true when it was written.
+    // Writes the report named name.ext (name alone when ext is empty); true when it was written.
     bool WriteLogReport(const CString& name, const CString& ext);
 
     // Runs the script window on a script; its modal result (0: a run ended normally).

@@ -1,0 +1,58 @@
+// The result list's rows and the report file: list-form lines (CSV or text), the network folder
+// and the writing of 8-bit text in the ANSI code page with CR LF line ends.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "fw/file.h"
+#include "fw/strings.h"
+
+// A result row "caption,word, type" split from the right: the type follows the last ", ", the
+// word stands between the last two commas, and the caption keeps any comma of its own. A row
+// without ", " has no type; a row without any comma is all caption.
+void SplitResultRow(const CString& row, CString& caption, CString& word, CString& type);
+
+// One row of the result list: column 0 and column 1.
+struct REPORT_ROW {
+    CString label;
+    CString value;
+};
+// The rows of the result list: every summary row, then one row per result row with its caption
+// and its result word in the user's language.
+std::vector<REPORT_ROW> ResultListRows(const CStringArray& labels, const CStringArray& values,
+                                       const CStringArray& resultRows, bool japanese);
+
+// One line of the list-form report, without its line end. Text form: the label padded with
+// blanks to 30 bytes of its ANSI form (2 blanks from 30 bytes on), then the value. CSV form: both
+// fields in double quotes, their own double quotes written as U+201D and commas as U+3001.
+CString ReportListLine(const REPORT_ROW& row, bool textForm);
+
+// "\\server\share" of a UNC path ("\\server\share\..."); empty for any other path.
+CString NetworkShareOf(const CString& path);
+
+// Connects a network folder (remote "\\server\share") with the user and password, null for the
+// current ones; returns the Windows error code, NO_ERROR when connected.
+using NetworkConnector = std::function<DWORD(const CString& remote, const wchar_t* user, const wchar_t* password)>;
+// The real connection (a disk resource without a local name, interactive, left in place).
+DWORD ConnectNetworkFolder(const CString& remote, const wchar_t* user, const wchar_t* password);
+
+// One report file to write.
+struct REPORT_FILE {
+    CString path;                  // the full file name
+    std::vector<CString> lines;    // without line ends
+    bool append = false;           // add after the existing text, behind the separator
+    bool separatorAlways = true;   // list form: the separator also starts a new file
+    const wchar_t* user = nullptr;      // network folder user, null for the current one
+    const wchar_t* password = nullptr;  // network folder password, null for the current one; never copied
+};
+// The separator in front of an appended report: a line end and a line of 51 "#".
+extern const wchar_t kReportSeparator[];
+
+// Connects the network folder of a UNC path, then writes the lines through file (each followed by
+// CR LF, in file's code page). False when the folder cannot be connected, the file cannot be
+// opened, or a write, the flush or the close fails; a file that failed while writing is brought
+// back to what it held before (a file that held nothing is removed).
+bool WriteReportFile(const REPORT_FILE& report, const NetworkConnector& connect, CStdioFile& file);
