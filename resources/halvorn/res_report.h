@@ -1,7 +1,6 @@
 // Resource ids of the launcher: report.
 #pragma once
 
-#define IDS_BREAK 182
 #define IDS_LIST_ITEMS 191
 #define IDS_LIST_CONTENT 192
 #define IDS_CPU_CORES 197

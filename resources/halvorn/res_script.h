@@ -13,7 +13,7 @@
 #define IDS_LOG_MODE 179
 #define IDS_STATUS_PASS 180
 #define IDS_STATUS_FAIL 181
-#define IDS_BREAK 182
+#define IDS_BREAK 182  // also the result word of the summary
 #define IDS_STATUS_STANDBY 183
 #define IDS_STATUS_RUNNING 184
 #define IDS_SELECT_ITEMS 185

@@ -126,8 +126,9 @@ TEST_F(ScriptRun, QLeavesTheScriptWindow) {
     ASSERT_NE(nullptr, script);
     ::PostMessageW(script, WM_KEYDOWN, 'Q', 0);
     EXPECT_TRUE(e2e::WaitUntil([&] { return !::IsWindow(script); }, kWaitMs));
-    EXPECT_TRUE(WaitVisible(main, 1004, kWaitMs));
-    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(main, 8100)));
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return ::IsWindowVisible(::GetDlgItem(main, 1004)) && !::IsWindowVisible(::GetDlgItem(main, 8100)); },
+        kWaitMs));
     e2e::PressCloseButton(main);
     EXPECT_TRUE(p.WaitExit(kWaitMs));
 }
