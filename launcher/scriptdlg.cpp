@@ -529,16 +529,7 @@ void ScriptDialog::OnPaint() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    BITMAP bm{};
-    if (m_background.m_hObject && m_background.GetBitmap(&bm)) {
-        CDC mem;
-        mem.CreateCompatibleDC(&dc);
-        CBitmap* old = mem.SelectObject(&m_background);
-        dc.SetStretchBltMode(m_scaleX < 1.0 ? HALFTONE : COLORONCOLOR);
-        ::SetBrushOrgEx(dc, 0, 0, nullptr);
-        dc.StretchBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-        mem.SelectObject(old);
-    }
+    DrawBackgroundPicture(dc, m_background, client, m_scaleX < 1.0 && g_IsAdmin == 1, COLORONCOLOR);
 
     // Colours under the legend and the title, sampled once from the painted picture.
     if (m_legendBack == 0xFFFFFFFF) m_legendBack = dc.GetPixel(ScaleX(806), ScaleY(183));

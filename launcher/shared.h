@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <setupapi.h>
 
+#include "fw/gdi.h"
 #include "fw/strings.h"
 
 // 1 once the debug log has been switched on; it stays on for the life of the process.
@@ -60,3 +61,7 @@ public:
     int ScaleX(double v) const { return static_cast<int>(v * m_scaleX); }
     int ScaleY(double v) const { return static_cast<int>(v * m_scaleY); }
 };
+
+// Draws a window's background picture stretched over a rectangle: by GDI+ with smooth scaling
+// when smooth is set, else by StretchBlt in the given stretch mode.
+void DrawBackgroundPicture(CDC& dc, CBitmap& picture, const CRect& to, bool smooth, int stretchMode);
