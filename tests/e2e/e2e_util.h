@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ std::wstring WindowText(HWND window);
 // Ends the launcher by its close button (which ends its main window).
 void PressCloseButton(HWND launcher);
 std::wstring DistDir();
+// The folder of the test programs, where the stand-in tester (standin.exe) is built.
+std::wstring TestProgramDir();
+// Checks done() every 50 ms until it holds or the deadline passes; true when it held.
+bool WaitUntil(const std::function<bool()>& done, DWORD ms);
 std::wstring FixturesDir();
 // Splits text into lines at CR LF.
 std::vector<std::string> Lines(const std::string& text);

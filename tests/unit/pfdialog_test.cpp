@@ -138,4 +138,14 @@ TEST(PassFailQuestion, ClosingTheWindowGivesTwo) {
     EXPECT_EQ(2, bySystemMenu.DoModal());
 }
 
+// Runs in English and, through its own test entry, under LC_ALL=ja_JP.UTF-8.
+TEST(PassFailQuestion, LanguageOfTheButtons) {
+    InspectedQuestion dlg;
+    dlg.answerId = cPFDialog::IDC_NO_PROBLEM;
+    EXPECT_EQ(1, dlg.DoModal());
+    bool japanese = ::GetUserDefaultLCID() == 1041;
+    EXPECT_EQ(japanese ? L"問題なし" : L"OK", dlg.m_noProblemButton.m_text);
+    EXPECT_EQ(japanese ? L"問題あり" : L"NG", dlg.m_problemButton.m_text);
+}
+
 }  // namespace
