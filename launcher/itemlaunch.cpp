@@ -185,7 +185,8 @@ void CStaticBtn::FinishProgram() {
 void CStaticBtn::StopWatching(bool terminate) {
     if (m_hWnd) KillTimer(1);
     if (m_launch.hProcess) {
-        if (terminate && ::WaitForSingleObject(m_launch.hProcess, 0) == WAIT_TIMEOUT) ::TerminateProcess(m_launch.hProcess, 0);
+        bool running = ::WaitForSingleObject(m_launch.hProcess, 0) == WAIT_TIMEOUT;
+        if (terminate && running) ::TerminateProcess(m_launch.hProcess, 0);
         ::CloseHandle(m_launch.hProcess);
         m_launch.hProcess = nullptr;
     }

@@ -27,7 +27,9 @@ LaunchKind ClassifyLaunchFile(const std::wstring& path) {
 
 int ElapsedMinutes(uint32_t startTick, uint32_t nowTick) { return static_cast<int>((nowTick - startTick) / 60000u); }
 
-bool TimeoutReached(int timeoutMinutes, int elapsedMinutes) { return timeoutMinutes > 0 && elapsedMinutes >= timeoutMinutes; }
+bool TimeoutReached(int timeoutMinutes, int elapsedMinutes) {
+    return timeoutMinutes > 0 && elapsedMinutes >= timeoutMinutes;
+}
 
 bool AsksPassFail(int askResult, bool stopped) { return askResult == 1 && !stopped; }
 

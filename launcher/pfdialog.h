@@ -37,6 +37,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void CreateFlatButton(scriptbtn& button, UINT textId, int left, int top, int right, int bottom, COLORREF hover, UINT id);
+    void CreateFlatButton(scriptbtn& button, UINT textId, int left, int top, int right, int bottom, COLORREF hover,
+                          UINT id);
     void Highlight(int selection);
 };

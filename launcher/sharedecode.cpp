@@ -29,7 +29,8 @@ ShareDecodeResult DecodeShareBlock(const uint8_t* bytes, size_t size, const std:
         return out;
     }
 
-    out.lines.push_back(Printf(L"  status %x:%x:%x", (b & 0x08) ? 1u : 0u, (b >> 4) & 3u, static_cast<unsigned>(b >> 6)));
+    const unsigned present = (b & 0x08) ? 1u : 0u;
+    out.lines.push_back(Printf(L"  status %x:%x:%x", present, (b >> 4) & 3u, static_cast<unsigned>(b >> 6)));
     if (!(b & 0x08)) out.state = ITEM_BREAK;
     else if ((b & 0x30) == 0x10 && b < 0x40) out.state = ITEM_PASS;
     else out.state = ITEM_FAIL;

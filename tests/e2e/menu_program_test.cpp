@@ -76,7 +76,8 @@ TEST_F(MenuProgram, BusyWhileItRunsAndTheMenuAfterIt) {
 // A command that cannot be started: the system's reason in a box titled "エラー", a line in the
 // debug log, and the menu back once the box is closed.
 TEST_F(MenuProgram, CommandThatCannotStartEndsTheBusyScreen) {
-    folder.WriteIni(L"config.ini", L"[common]\r\ndeblog=1\r\n[script64]\r\nexec1=Z:\\no\\such\\folder\\tester.exe /x0\r\n");
+    folder.WriteIni(L"config.ini",
+                    L"[common]\r\ndeblog=1\r\n[script64]\r\nexec1=Z:\\no\\such\\folder\\tester.exe /x0\r\n");
     Program p;
     HWND w = Start(p, L"/scr:0");
     ASSERT_NE(nullptr, w);

@@ -110,8 +110,8 @@ protected:
     void SetUp() override {
         shareName = L"QZ_TEST_SHARE_tile_" + std::to_wstring(::GetCurrentProcessId());
         host.CreateEx(0, nullptr, L"tile host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0);
-        ASSERT_TRUE(tile.CreateItem(L"Memory check", L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_OWNERDRAW, 3, &host, 8003,
-                                    &runState));
+        const DWORD style = WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_OWNERDRAW;
+        ASSERT_TRUE(tile.CreateItem(L"Memory check", L"", style, 3, &host, 8003, &runState));
         tile.m_index = 3;
         tile.m_pRunLog = &runLog;
         tile.m_shareName = shareName.c_str();
@@ -137,6 +137,13 @@ protected:
         std::vector<std::wstring> lines;
         for (int i = 0; i < runLog.GetSize(); ++i) lines.push_back(runLog[i].GetString());
         return lines;
+    }
+    // A handle of this test's own to the watched program.
+    HANDLE Watched() const {
+        HANDLE process = nullptr;
+        HANDLE self = ::GetCurrentProcess();
+        ::DuplicateHandle(self, tile.m_launch.hProcess, self, &process, SYNCHRONIZE, FALSE, 0);
+        return process;
     }
     bool BlockExists() const {
         HANDLE h = ::OpenFileMappingW(FILE_MAP_READ, FALSE, shareName.c_str());
@@ -195,7 +202,8 @@ TEST_P(LaunchRun, EndsWithTheStateOfItsBlockAndExitCode) {
     std::vector<std::wstring> expected = {L"  End module", Hex(c.block)};
     expected.insert(expected.end(), c.decodeLines.begin(), c.decodeLines.end());
     EXPECT_EQ(expected, Log());
-    for (int i = 0; i < c.lightCount; ++i) EXPECT_EQ(c.lights[static_cast<size_t>(i)], tile.m_lights[i]) << "light " << i;
+    for (int i = 0; i < c.lightCount; ++i)
+        EXPECT_EQ(c.lights[static_cast<size_t>(i)], tile.m_lights[i]) << "light " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,12 +217,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {L"  status 1:1:0", L"  Drv 0:FAIL"}, {LIGHT_FAIL}},
         RunCase{"Ports", L"/w18220300", L"tCOM", 0, 3, ITEM_PASS, 0, {0x18, 0x22, 0x03, 0x00}, {L"  status 1:1:0"},
                 {LIGHT_FAIL, LIGHT_PASS, LIGHT_NONE}},
-        RunCase{"WroteNothing", L"/x0", L"tHDD", 0, 2, ITEM_BREAK, 0, kMarker, {L"  status Break"}, {LIGHT_NONE, LIGHT_NONE}},
+        RunCase{"WroteNothing", L"/x0", L"tHDD", 0, 2, ITEM_BREAK, 0, kMarker, {L"  status Break"},
+                {LIGHT_NONE, LIGHT_NONE}},
         RunCase{"NoResultBit", L"/w1000", L"tCPU", 0, 0, ITEM_BREAK, 0, {0x10, 0x00}, {L"  status 0:1:0"}, {}},
         RunCase{"Crashed", L"/c", L"tCPU", 0, 0, ITEM_BREAK, 0xC0000005, kMarker, {L"  status Break"}, {}},
         RunCase{"ExternalExitZero", L"/x0", L"tEXT", 0, 0, ITEM_PASS, 0, kMarker, {L"  status Break"}, {}},
         RunCase{"ExternalExitOne", L"/w1800 /x1", L"tEXT", 0, 0, ITEM_FAIL, 1, {0x18, 0x00}, {L"  status 1:1:0"}, {}},
-        RunCase{"AskResultTwoPassesAFailure", L"/w0900 /x4", L"tCPU", 2, 0, ITEM_PASS, 4, {0x09, 0x00}, {L"  status 1:0:0"}, {}}),
+        RunCase{"AskResultTwoPassesAFailure", L"/w0900 /x4", L"tCPU", 2, 0, ITEM_PASS, 4, {0x09, 0x00},
+                {L"  status 1:0:0"}, {}}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 // ask_result 1: the technician's answer decides, whatever the block says.
@@ -262,8 +272,8 @@ TEST_F(Launch, TimeoutBreaksTheRunAndEndsAsBreak) {
 
 TEST_F(Launch, BreakStopsTheProgramAndEndsAsBreak) {
     StartStandin(L"/s120000", L"tEXT", 0);
-    HANDLE process = nullptr;
-    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), tile.m_launch.hProcess, ::GetCurrentProcess(), &process, SYNCHRONIZE, FALSE, 0));
+    HANDLE process = Watched();
+    ASSERT_NE(nullptr, process);
     runState = RUN_BREAK_REQUESTED;
     ASSERT_TRUE(WaitFinished());
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, 0));  // it was stopped, not left running
@@ -274,8 +284,8 @@ TEST_F(Launch, BreakStopsTheProgramAndEndsAsBreak) {
 // Exit code 259 reads as "still running": such a program is watched until Break.
 TEST_F(Launch, ExitCode259CountsAsRunningUntilBreak) {
     StartStandin(L"/x259", L"tEXT", 0);
-    HANDLE process = nullptr;
-    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), tile.m_launch.hProcess, ::GetCurrentProcess(), &process, SYNCHRONIZE, FALSE, 0));
+    HANDLE process = Watched();
+    ASSERT_NE(nullptr, process);
     ASSERT_TRUE(PumpUntil([process] { return ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, 20000, process));
     ::CloseHandle(process);
     int ticks = tile.m_ticks;
@@ -347,7 +357,8 @@ TEST_F(Launch, RegistryFileIsImportedByRegExe) {
     EXPECT_EQ(0u, tile.m_exitCode);
     wchar_t data[128] = {};
     DWORD size = sizeof(data);
-    ASSERT_EQ(ERROR_SUCCESS, ::RegGetValueW(HKEY_CURRENT_USER, key, L"Imported", RRF_RT_REG_SZ, nullptr, data, &size));
+    LONG read = ::RegGetValueW(HKEY_CURRENT_USER, key, L"Imported", RRF_RT_REG_SZ, nullptr, data, &size);
+    ASSERT_EQ(ERROR_SUCCESS, read);
     EXPECT_EQ(value, data);
     ::RegDeleteKeyW(HKEY_CURRENT_USER, key);
 }
@@ -383,7 +394,8 @@ TEST_F(Launch, DriverFileWithoutInfDefaultInstallIsBreak) {
     wchar_t system[MAX_PATH];
     ::GetSystemDirectoryW(system, MAX_PATH);
     std::wstring installer = std::wstring(system) + L"\\InfDefaultInstall.exe";
-    if (::GetFileAttributesW(installer.c_str()) != INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "InfDefaultInstall.exe is here";
+    if (::GetFileAttributesW(installer.c_str()) != INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "InfDefaultInstall.exe is here";
     TempFolder folder(L"tile inf");
     tile.m_type = L"tEXT";
     tile.m_launchFile = folder.Write(L"driver.inf", L"[Version]\r\nSignature=\"$Windows NT$\"\r\n").c_str();
@@ -397,8 +409,8 @@ TEST_F(Launch, DriverFileWithoutInfDefaultInstallIsBreak) {
 // A tile that goes while its program still runs stops the program and lets go of everything.
 TEST_F(Launch, TileDestroyedWhileRunningStopsItsProgram) {
     StartStandin(L"/s120000", L"tCPU", 0);
-    HANDLE process = nullptr;
-    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), tile.m_launch.hProcess, ::GetCurrentProcess(), &process, SYNCHRONIZE, FALSE, 0));
+    HANDLE process = Watched();
+    ASSERT_NE(nullptr, process);
     tile.DestroyWindow();
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, 10000));
     ::CloseHandle(process);

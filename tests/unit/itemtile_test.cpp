@@ -66,8 +66,8 @@ class TilePaint : public ::testing::Test {
 protected:
     void SetUp() override {
         host.CreateEx(0, nullptr, L"tile host", WS_POPUP, CRect(0, 0, 400, 200), nullptr, 0);
-        ASSERT_TRUE(tile.CreateItem(L"Caption", L"module", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_OWNERDRAW, 0, &host, 8000,
-                                    &runState));
+        const DWORD style = WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_OWNERDRAW;
+        ASSERT_TRUE(tile.CreateItem(L"Caption", L"module", style, 0, &host, 8000, &runState));
         CClientDC screen(nullptr);
         mem.CreateCompatibleDC(&screen);
         CRect r;

@@ -20,6 +20,10 @@ struct DecodeCase {
     std::vector<std::wstring> lines;
 };
 
+// Short names for the table below.
+using D = DecodeCase;
+const int kP = LIGHT_PASS, kF = LIGHT_FAIL, kN = LIGHT_NONE, kC = LIGHT_CAUTION;
+
 void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 class Decode : public ::testing::TestWithParam<DecodeCase> {};
@@ -41,40 +45,39 @@ INSTANTIATE_TEST_SUITE_P(
     ResultBlock, Decode,
     ::testing::Values(
         // Disk tester, one drive, everything passed.
-        DecodeCase{"DiskRunPassed", {0x19, 0xC7}, L"tHDD", 1, ITEM_PASS, {LIGHT_PASS}, {L"  status 1:1:0", L"  Drv 0:PASS"}},
+        D{"DiskRunPassed", {0x19, 0xC7}, L"tHDD", 1, ITEM_PASS, {kP}, {L"  status 1:1:0", L"  Drv 0:PASS"}},
         // Memory tester that passed.
-        DecodeCase{"MemoryRunPassed", {0x18, 0x00}, L"tMEMORY", 8, ITEM_PASS, {5, 5, 5, 5, 5, 5, 5, 5}, {L"  status 1:1:0"}},
+        D{"MemoryRunPassed", {0x18, 0x00}, L"tMEMORY", 8, ITEM_PASS, {5, 5, 5, 5, 5, 5, 5, 5}, {L"  status 1:1:0"}},
         // The marker left: nothing written. Every light below the count goes back to 0.
-        DecodeCase{"MarkerLeft", {'Q', 'Z'}, L"tHDD", 3, ITEM_BREAK, {0, 0, 0}, {L"  status Break"}},
-        DecodeCase{"MarkerLeftOtherType", {'Q', 'Z', 0x17}, L"tCPU", 2, ITEM_BREAK, {0, 0}, {L"  status Break"}},
+        D{"MarkerLeft", {'Q', 'Z'}, L"tHDD", 3, ITEM_BREAK, {0, 0, 0}, {L"  status Break"}},
+        D{"MarkerLeftOtherType", {'Q', 'Z', 0x17}, L"tCPU", 2, ITEM_BREAK, {0, 0}, {L"  status Break"}},
         // Bit 3 clear: no result present.
-        DecodeCase{"NoResultBit", {0x10}, L"tCPU", 0, ITEM_BREAK, {}, {L"  status 0:1:0"}},
-        DecodeCase{"NoResultBitWithSmartError", {0x90}, L"tCPU", 0, ITEM_BREAK, {}, {L"  status 0:1:2"}},
+        D{"NoResultBit", {0x10}, L"tCPU", 0, ITEM_BREAK, {}, {L"  status 0:1:0"}},
+        D{"NoResultBitWithSmartError", {0x90}, L"tCPU", 0, ITEM_BREAK, {}, {L"  status 0:1:2"}},
         // Result present, but the read test failed or S.M.A.R.T. reported something.
-        DecodeCase{"ReadTestFailed", {0x09}, L"tCPU", 0, ITEM_FAIL, {}, {L"  status 1:0:0"}},
-        DecodeCase{"SmartCaution", {0x59}, L"tCPU", 0, ITEM_FAIL, {}, {L"  status 1:1:1"}},
-        DecodeCase{"SmartCautionNoCount", {0x58}, L"tCPU", 0, ITEM_FAIL, {}, {L"  status 1:1:1"}},
-        DecodeCase{"BitsFourAndFiveBoth", {0x29}, L"tCPU", 0, ITEM_FAIL, {}, {L"  status 1:2:0"}},
-        DecodeCase{"BothSmartStates", {0xF8}, L"tCPU", 0, ITEM_FAIL, {}, {L"  status 1:3:3"}},
+        D{"ReadTestFailed", {0x09}, L"tCPU", 0, ITEM_FAIL, {}, {L"  status 1:0:0"}},
+        D{"SmartCaution", {0x59}, L"tCPU", 0, ITEM_FAIL, {}, {L"  status 1:1:1"}},
+        D{"SmartCautionNoCount", {0x58}, L"tCPU", 0, ITEM_FAIL, {}, {L"  status 1:1:1"}},
+        D{"BitsFourAndFiveBoth", {0x29}, L"tCPU", 0, ITEM_FAIL, {}, {L"  status 1:2:0"}},
+        D{"BothSmartStates", {0xF8}, L"tCPU", 0, ITEM_FAIL, {}, {L"  status 1:3:3"}},
         // Drives 0 and 2 passed, drive 1 not tested.
-        DecodeCase{"TwoOfThreeDrives", {0x18, 0xC7, 0x00, 0xC7}, L"tHDD", 3, ITEM_PASS, {LIGHT_PASS, LIGHT_NONE, LIGHT_PASS},
-                   {L"  status 1:1:0", L"  Drv 0:PASS", L"  Drv 2:PASS"}},
+        D{"TwoOfThreeDrives", {0x18, 0xC7, 0x00, 0xC7}, L"tHDD", 3, ITEM_PASS, {kP, kN, kP},
+          {L"  status 1:1:0", L"  Drv 0:PASS", L"  Drv 2:PASS"}},
         // Tested, read result 1, S.M.A.R.T. caution, file test not passed: the FAIL line wins.
-        DecodeCase{"CautionAndFileTestFailed", {0x19, 0x17}, L"tHDD", 1, ITEM_PASS, {LIGHT_FAIL}, {L"  status 1:1:0", L"  Drv 0:FAIL"}},
+        D{"CautionAndFileTestFailed", {0x19, 0x17}, L"tHDD", 1, ITEM_PASS, {kF}, {L"  status 1:1:0", L"  Drv 0:FAIL"}},
         // Caution alone (read and file tests passed).
-        DecodeCase{"CautionOnly", {0x59, 0xD7}, L"tHDD", 1, ITEM_FAIL, {LIGHT_CAUTION}, {L"  status 1:1:1", L"  Drv 0:Caution"}},
+        D{"CautionOnly", {0x59, 0xD7}, L"tHDD", 1, ITEM_FAIL, {kC}, {L"  status 1:1:1", L"  Drv 0:Caution"}},
         // S.M.A.R.T. error of the drive, and a read result of 0.
-        DecodeCase{"SmartErrorDrive", {0x99, 0xE7}, L"tHDD", 1, ITEM_FAIL, {LIGHT_FAIL}, {L"  status 1:1:2", L"  Drv 0:FAIL"}},
-        DecodeCase{"ReadResultZero", {0x09, 0xC3}, L"tHDD", 1, ITEM_FAIL, {LIGHT_FAIL}, {L"  status 1:0:0", L"  Drv 0:FAIL"}},
+        D{"SmartErrorDrive", {0x99, 0xE7}, L"tHDD", 1, ITEM_FAIL, {kF}, {L"  status 1:1:2", L"  Drv 0:FAIL"}},
+        D{"ReadResultZero", {0x09, 0xC3}, L"tHDD", 1, ITEM_FAIL, {kF}, {L"  status 1:0:0", L"  Drv 0:FAIL"}},
         // The light count limits the drives read; more than 8 counts as 8.
-        DecodeCase{"LightCountLimits", {0x18, 0xC7, 0xC7}, L"tHDD", 1, ITEM_PASS, {LIGHT_PASS}, {L"  status 1:1:0", L"  Drv 0:PASS"}},
-        DecodeCase{"LightCountAboveEight", {0x18, 0, 0, 0, 0, 0, 0, 0, 0xC7, 0xC7}, L"tHDD", 12, ITEM_PASS,
-                   {0, 0, 0, 0, 0, 0, 0, 1}, {L"  status 1:1:0", L"  Drv 7:PASS"}},
+        D{"LightCountLimits", {0x18, 0xC7, 0xC7}, L"tHDD", 1, ITEM_PASS, {kP}, {L"  status 1:1:0", L"  Drv 0:PASS"}},
+        D{"LightCountAboveEight", {0x18, 0, 0, 0, 0, 0, 0, 0, 0xC7, 0xC7}, L"tHDD", 12, ITEM_PASS,
+          {0, 0, 0, 0, 0, 0, 0, 1}, {L"  status 1:1:0", L"  Drv 7:PASS"}},
         // Only exactly "tHDD" reads drives.
-        DecodeCase{"TypeMustMatchExactly", {0x18, 0xC7}, L"tHDD2", 1, ITEM_PASS, {5}, {L"  status 1:1:0"}},
+        D{"TypeMustMatchExactly", {0x18, 0xC7}, L"tHDD2", 1, ITEM_PASS, {5}, {L"  status 1:1:0"}},
         // Ports: tested and failed (bits 5, 6), tested and passed, not tested. No log lines.
-        DecodeCase{"ComPorts", {0x18, 0x22, 0x42, 0x03, 0x01}, L"tCOM", 4, ITEM_PASS, {LIGHT_FAIL, LIGHT_FAIL, LIGHT_PASS, LIGHT_NONE},
-                   {L"  status 1:1:0"}}),
+        D{"ComPorts", {0x18, 0x22, 0x42, 0x03, 0x01}, L"tCOM", 4, ITEM_PASS, {kF, kF, kP, kN}, {L"  status 1:1:0"}}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(DecodeEdges, ShortOrMissingBytesCountAsZero) {
