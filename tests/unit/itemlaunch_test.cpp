@@ -366,6 +366,7 @@ TEST_F(Launch, RegistryFileIsImportedByRegExe) {
 // A full path that does not fit MAX_PATH - 1 characters is refused, not cut to another name.
 TEST_F(Launch, RegistryFileWithTooLongAPathIsRefused) {
     TempFolder base(L"tile long");
+    if (base.Dir().size() > 200) GTEST_SKIP() << "the temporary folder is too deep already";
     std::wstring deep = base.Dir() + std::wstring(240 - base.Dir().size(), L'd');
     ASSERT_TRUE(::CreateDirectoryW(deep.c_str(), nullptr));
     std::wstring name = L"a-registry-file-with-a-long-name.reg";
