@@ -9,22 +9,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <functional>
+
 #include "fw/afx.h"
+#include "itemstate.h"
 #include "messages.h"
 #include "shared.h"
-
-// The state of a test item.
-enum ITEM_STATE : int {
-    ITEM_SELECTED = 0,       // runs in the next run ("Stanby")
-    ITEM_NOT_SELECTED = 1,
-    ITEM_RUNNING = 2,
-    ITEM_BLINK = 3,          // blink phase of 2: painted only, never stored
-    ITEM_BREAK = 4,
-    ITEM_PASS = 5,
-    ITEM_FAIL = 6,
-    ITEM_UNAVAILABLE = 7,
-    ITEM_NO_INFORMATION = 9,  // the battery test found no battery data
-};
 
 // Back and text colour of a tile in a state (states 0 to 9; anything else as 9).
 struct ItemColours {
@@ -33,15 +23,6 @@ struct ItemColours {
 };
 ItemColours ItemStateColours(int state);
 
-// Sub-light values.
-enum : int {
-    LIGHT_NONE = 0,       // no result yet: the tile's back colour
-    LIGHT_PASS = 1,
-    LIGHT_FAIL = 2,
-    LIGHT_CAUTION = 3,
-    LIGHT_HIDDEN = 5,     // not drawn
-    LIGHT_NOT_TESTED = 6,
-};
 COLORREF LightColour(int value, COLORREF back);
 
 // Grid cell of item index at the given scale, in the script window's client coordinates.
@@ -97,6 +78,10 @@ public:
     CString m_logName;
     int m_inf = 0;
     int m_reg = 0;
+    // 1 when the launcher had to stop the watched program (Break or the item's time-out).
+    int m_stopped = 0;
+    // Milliseconds for the start tick and the item's time-out (GetTickCount; tests give their own).
+    std::function<DWORD()> m_clock = [] { return ::GetTickCount(); };
 
     // Computes the scale, keeps caption, module and the run-state cell, lays out the sub-lights,
     // makes the pens and creates the control in the item's grid cell (control id as given).
@@ -127,8 +112,15 @@ protected:
     void OnDestroy();
     void DrawItem(LPDRAWITEMSTRUCT dis) override;
     void Paint(CDC& dc);
-    // Stops watching a started program: timer, process and mapping.
+    // Stops watching a started program: timer, process (terminated first when asked and still
+    // running) and mapping.
     void StopWatching(bool terminate);
+    // One tick of the watch of a started program.
+    void WatchProgram();
+    // The watched program has ended: reads and decodes the block and finishes the item.
+    void FinishProgram();
+    // The program could not be started: Break at once, the block closed.
+    void FailStart();
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -10,6 +10,29 @@ namespace e2e {
 std::wstring DistDir() { return DIST_DIR L"\\"; }
 std::wstring FixturesDir() { return FIXTURES_DIR L"\\"; }
 
+std::wstring TestProgramDir() {
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring p = path;
+    return p.substr(0, p.rfind(L'\\') + 1);
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
+    // Another process's windows have no event to wait on: look again on a 50 ms timer.
+    DWORD start = ::GetTickCount();
+    HANDLE tick = ::CreateWaitableTimerW(nullptr, FALSE, nullptr);
+    LARGE_INTEGER due;
+    due.QuadPart = -500000;
+    ::SetWaitableTimer(tick, &due, 50, nullptr, nullptr, FALSE);
+    bool held = done();
+    while (!held && ::GetTickCount() - start < ms) {
+        ::WaitForSingleObject(tick, 1000);
+        held = done();
+    }
+    ::CloseHandle(tick);
+    return held;
+}
+
 ShipFolder::ShipFolder() {
     static unsigned counter = 0;
     wchar_t tmp[MAX_PATH];

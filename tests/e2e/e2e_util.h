@@ -56,6 +56,10 @@ std::wstring WindowText(HWND window);
 // Ends the launcher by its close button (which ends its main window).
 void PressCloseButton(HWND launcher);
 std::wstring DistDir();
+// The folder of the test programs, where the stand-in tester (standin.exe) is built.
+std::wstring TestProgramDir();
+// Checks done() every 50 ms until it holds or the deadline passes; true when it held.
+bool WaitUntil(const std::function<bool()>& done, DWORD ms);
 std::wstring FixturesDir();
 // Checks the condition every 50 ms until it holds or the deadline passes; its last answer.
 bool WaitUntil(const std::function<bool()>& condition, DWORD ms);

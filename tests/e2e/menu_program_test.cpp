@@ -1,0 +1,95 @@
+// A program started from a menu button: the busy screen while it runs, the menu after it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/e2e_util.h"
+
+namespace {
+
+using e2e::Program;
+using e2e::ShipFolder;
+
+const wchar_t kTitle[] = L"QZコンソール";
+const DWORD kStartMs = 30000;
+const int kStatusButton = 8110;
+const int kCloseButton = 1022;
+
+bool Visible(HWND w, int id) { return ::IsWindowVisible(::GetDlgItem(w, id)) != FALSE; }
+bool Enabled(HWND w, int id) { return ::IsWindowEnabled(::GetDlgItem(w, id)) != FALSE; }
+
+// The result block that the launcher makes for a menu program (it never reads it back).
+std::string ReadBlock() {
+    HANDLE h = ::OpenFileMappingW(FILE_MAP_READ, FALSE, L"QZ_TEST_SHARE");
+    if (!h) return std::string();
+    std::string bytes;
+    if (const void* view = ::MapViewOfFile(h, FILE_MAP_READ, 0, 0, 17)) {
+        bytes.assign(static_cast<const char*>(view), 17);
+        ::UnmapViewOfFile(view);
+    }
+    ::CloseHandle(h);
+    return bytes;
+}
+
+class MenuProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.Copy(L"halvorn.exe");
+        ::CopyFileW((e2e::TestProgramDir() + L"standin.exe").c_str(), folder.Path(L"standin.exe").c_str(), FALSE);
+    }
+    HWND Start(Program& p, const std::wstring& args) {
+        EXPECT_TRUE(p.Start(folder.Path(L"halvorn.exe"), args, folder.Path()));
+        HWND w = p.WaitWindow(kTitle, kStartMs);
+        EXPECT_NE(nullptr, w) << "no main window";
+        return w;
+    }
+    void Close(Program& p, HWND w) {
+        e2e::PressCloseButton(w);
+        EXPECT_TRUE(p.WaitExit(kStartMs));
+    }
+    ShipFolder folder;
+};
+
+TEST_F(MenuProgram, BusyWhileItRunsAndTheMenuAfterIt) {
+    std::wstring eventName = L"QZ_E2E_MENU_PROGRAM_" + std::to_wstring(::GetCurrentProcessId());
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    ASSERT_NE(nullptr, release);
+    folder.WriteIni(L"config.ini", L"[script64]\r\nexec1=\"" + folder.Path(L"standin.exe") + L"\" /s200 /o\"" +
+                                       folder.Path(L"started.txt") + L"\" /e" + eventName + L"\r\n");
+    Program p;
+    HWND w = Start(p, L"/scr:0");
+    ASSERT_NE(nullptr, w);
+
+    // The stand-in runs (it has written its command line) and waits for the event.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return folder.Exists(L"started.txt"); }, kStartMs));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Visible(w, kStatusButton); }, kStartMs));
+    EXPECT_FALSE(Enabled(w, kCloseButton));
+    EXPECT_EQ(std::string("QZ\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 17), ReadBlock());
+
+    ::SetEvent(release);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !Visible(w, kStatusButton) && Enabled(w, kCloseButton); }, kStartMs));
+    EXPECT_TRUE(ReadBlock().empty());  // the launcher let go of the block
+    ::CloseHandle(release);
+    Close(p, w);
+}
+
+// A command that cannot be started: the system's reason in a box titled "エラー", a line in the
+// debug log, and the menu back once the box is closed.
+TEST_F(MenuProgram, CommandThatCannotStartEndsTheBusyScreen) {
+    folder.WriteIni(L"config.ini",
+                    L"[common]\r\ndeblog=1\r\n[script64]\r\nexec1=Z:\\no\\such\\folder\\tester.exe /x0\r\n");
+    Program p;
+    HWND w = Start(p, L"/scr:0");
+    ASSERT_NE(nullptr, w);
+    HWND box = p.WaitWindow(L"エラー", kStartMs);
+    ASSERT_NE(nullptr, box);
+    EXPECT_FALSE(Enabled(w, kCloseButton));
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !Visible(w, kStatusButton) && Enabled(w, kCloseButton); }, kStartMs));
+    Close(p, w);
+    std::string log = folder.Read(L"hvrlog1.txt");
+    EXPECT_NE(std::string::npos, log.find("Menu program not started (")) << log;
+    EXPECT_NE(std::string::npos, log.find("Z:\\no\\such\\folder\\tester.exe /x0")) << log;
+}
+
+}  // namespace
