@@ -99,7 +99,7 @@ void CStaticBtn::RunItem() {
         PostFinished();
         return;
     }
-    m_startTick = ::GetTickCount();
+    m_startTick = m_clock();
 
     CString line;
     if (m_module.IsEmpty()) {

@@ -185,21 +185,6 @@ std::wstring ItemText(HWND window, int id) {
 
 void PressCloseButton(HWND launcher) { ::PostMessageW(launcher, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), 0); }
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD ms) {
-    DWORD start = ::GetTickCount();
-    HANDLE tick = ::CreateWaitableTimerW(nullptr, FALSE, nullptr);
-    LARGE_INTEGER due;
-    due.QuadPart = -500000;  // 50 ms
-    ::SetWaitableTimer(tick, &due, 50, nullptr, nullptr, FALSE);
-    bool ok = condition();
-    while (!ok && ::GetTickCount() - start < ms) {
-        ::WaitForSingleObject(tick, INFINITE);
-        ok = condition();
-    }
-    ::CloseHandle(tick);
-    return ok;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
     size_t pos = 0;

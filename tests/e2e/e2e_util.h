@@ -61,8 +61,6 @@ std::wstring TestProgramDir();
 // Checks done() every 50 ms until it holds or the deadline passes; true when it held.
 bool WaitUntil(const std::function<bool()>& done, DWORD ms);
 std::wstring FixturesDir();
-// Checks the condition every 50 ms until it holds or the deadline passes; its last answer.
-bool WaitUntil(const std::function<bool()>& condition, DWORD ms);
 // Splits text into lines at CR LF.
 std::vector<std::string> Lines(const std::string& text);
 
