@@ -52,7 +52,8 @@ TEST(ReportRun, AutologKeepsTheResultScreen) {
     ASSERT_TRUE(p.Start(folder.Path(L"halvorn.exe"), L"/scr:0", folder.Path()));
     HWND main = p.WaitWindow(L"QZコンソール", kWaitMs);
     ASSERT_NE(nullptr, main);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return folder.Exists(L"kept.txt"); }, kWaitMs));
+    const std::string last = std::string("Missing") + std::string(23, ' ') + "Break\r\n";
+    ASSERT_TRUE(e2e::WaitUntil([&] { return folder.Read(L"kept.txt").find(last) != std::string::npos; }, kWaitMs));
     std::vector<std::string> lines = e2e::Lines(folder.Read(L"kept.txt"));
     ASSERT_GE(lines.size(), 2u);
     // Text form: labels padded to 30 bytes.
