@@ -28,6 +28,9 @@ make_prefix() {
       /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP' /f >/dev/null 2>&1 || true
     "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v 'MS Shell Dlg' /t REG_MULTI_SZ \
       /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP' /f >/dev/null 2>&1 || true
+    # The programs draw in Meiryo, which Linux does not have: Noto's Japanese face stands in.
+    "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Meiryo /t REG_SZ /d 'Noto Sans CJK JP' /f \
+      >/dev/null 2>&1 || true
     "$WINESERVER" -w
   fi
 }
