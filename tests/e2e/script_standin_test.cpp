@@ -222,4 +222,86 @@ TEST_F(StandinScript, SecondRunInTheSameWindow) {
     Close(p, main);
 }
 
+// The script window's keys: Space focuses the first tile, Down moves to the next, Space toggles
+// its selection, R runs; the deselected item gives the row "-".
+TEST_F(StandinScript, KeysSelectAndRun) {
+    folder.WriteIni(L"config.ini", L"[common]\r\nlog_detail=1\r\n[script64]\r\nexec1=internal\r\n");
+    folder.WriteIni(L"scr640.ini",
+                    L"[COMMON]\r\nautolog=1\r\nlogfile=keys.log\r\n"
+                    L"[ITEM00]\r\ncaption=A\r\nselect=1\r\nmodule=standin.exe\r\noption=/w19\r\ntype=tCPU\r\n"
+                    L"[ITEM01]\r\ncaption=B\r\nselect=1\r\nmodule=standin.exe\r\noption=/w19\r\ntype=tCPU\r\n"
+                    L"[ITEM02]\r\ncaption=C\r\nselect=0\r\nmodule=standin.exe\r\noption=/w19\r\ntype=tCPU\r\n");
+    Program p;
+    HWND main = Start(p);
+    ASSERT_NE(nullptr, main);
+    HWND script = FindWindowWithControl(p, 8051, kWaitMs);
+    ASSERT_NE(nullptr, script);
+    for (WPARAM key : {WPARAM(VK_SPACE), WPARAM(VK_DOWN), WPARAM(VK_SPACE), WPARAM(VK_DOWN), WPARAM(VK_SPACE),
+                       WPARAM(VK_RETURN), WPARAM(VK_ESCAPE), WPARAM('R')})
+        ::PostMessageW(script, WM_KEYDOWN, key, 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ::IsWindowVisible(::GetDlgItem(main, 1004)); }, kWaitMs));
+    std::string detail = folder.Read(L"keys.log.detail");
+    EXPECT_NE(std::string::npos, detail.find("=== Results ===\r\nA,Pass, tCPU\r\nB,-, tCPU\r\nC,Pass, tCPU\r\n"))
+        << detail;
+    Close(p, main);
+}
+
+// A detail file that cannot be written is recorded in the debug log; the run ends normally.
+TEST_F(StandinScript, DetailFileThatCannotBeWrittenIsLogged) {
+    folder.WriteIni(L"config.ini",
+                    L"[common]\r\nlog_detail=1\r\ndeblog=1\r\n[script64]\r\nexec1=internal\r\n"
+                    L"[log]\r\nfolder=" + folder.Path(L"no\\such\\folder\\") + L"\r\nshow=0\r\n");
+    folder.WriteIni(L"scr640.ini",
+                    L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=lost.log\r\n"
+                    L"[ITEM00]\r\ncaption=A\r\nselect=1\r\nmodule=standin.exe\r\noption=/w19\r\ntype=tCPU\r\n");
+    Program p;
+    HWND main = Start(p);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ::IsWindowVisible(::GetDlgItem(main, 1004)); }, kWaitMs));
+    std::string log = folder.Read(L"hvrlog1.txt");
+    EXPECT_NE(std::string::npos, log.find("Detail file not written: ")) << log;
+    EXPECT_NE(std::string::npos, log.find("lost.log.detail")) << log;
+    Close(p, main);
+}
+
+// "/scr:" and a script on the command line: one run at a time, never two script windows.
+TEST_F(StandinScript, OneRunAtATime) {
+    folder.WriteIni(L"config.ini", L"[script64]\r\nexec1=internal\r\n[log]\r\nshow=1\r\n");
+    std::wstring started = folder.Path(L"started.txt");
+    folder.WriteIni(L"scr640.ini",
+                    L"[COMMON]\r\nautorun=1\r\nautolog=1\r\n"
+                    L"[ITEM00]\r\ncaption=A\r\nselect=1\r\nmodule=standin.exe\r\noption=/o\"" + started +
+                        L"\" /w19 /s3000\r\ntype=tCPU\r\n");
+    folder.WriteIni(L"other.ini",
+                    L"[COMMON]\r\nautorun=1\r\nautolog=1\r\n"
+                    L"[ITEM00]\r\ncaption=B\r\nselect=1\r\nmodule=standin.exe\r\noption=/w19 /s3000\r\ntype=tCPU\r\n");
+    Program p;
+    HWND main = Start(p, L"/scr:0 other.ini");
+    ASSERT_NE(nullptr, main);
+    // While a run goes on, count the script windows of the process.
+    int most = 0;
+    e2e::WaitUntil(
+        [&] {
+            struct Args {
+                DWORD pid;
+                int count;
+            } args{p.Pid(), 0};
+            ::EnumWindows(
+                [](HWND h, LPARAM lp) -> BOOL {
+                    auto* a = reinterpret_cast<Args*>(lp);
+                    DWORD pid = 0;
+                    ::GetWindowThreadProcessId(h, &pid);
+                    if (pid == a->pid && ::GetDlgItem(h, 8051)) ++a->count;
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&args));
+            most = std::max(most, args.count);
+            return false;  // watch for the whole period
+        },
+        8000);
+    EXPECT_EQ(1, most);
+    EXPECT_TRUE(p.Running());
+    Close(p, main);
+}
+
 }  // namespace
