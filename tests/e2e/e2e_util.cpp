@@ -185,6 +185,33 @@ std::wstring ItemText(HWND window, int id) {
 
 void PressCloseButton(HWND launcher) { ::PostMessageW(launcher, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), 0); }
 
+HWND FindWindowWithControl(const Program& program, int id, DWORD ms) {
+    struct Args {
+        DWORD pid;
+        int id;
+        HWND found;
+    } args{program.Pid(), id, nullptr};
+    WaitUntil(
+        [&] {
+            args.found = nullptr;
+            ::EnumWindows(
+                [](HWND h, LPARAM lp) -> BOOL {
+                    auto* a = reinterpret_cast<Args*>(lp);
+                    DWORD pid = 0;
+                    ::GetWindowThreadProcessId(h, &pid);
+                    if (pid == a->pid && ::IsWindowVisible(h) && ::GetDlgItem(h, a->id)) {
+                        a->found = h;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&args));
+            return args.found != nullptr;
+        },
+        ms);
+    return args.found;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
     size_t pos = 0;

@@ -50,6 +50,9 @@ private:
     PROCESS_INFORMATION pi_{};
 };
 
+// A visible top-level window of the program that holds a control with the given id (waits for it
+// until the deadline); null when there is none.
+HWND FindWindowWithControl(const Program& program, int id, DWORD ms);
 // Text of a control of a window.
 std::wstring ItemText(HWND window, int id);
 std::wstring WindowText(HWND window);

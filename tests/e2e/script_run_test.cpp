@@ -12,34 +12,6 @@ using e2e::ShipFolder;
 
 const DWORD kWaitMs = 60000;
 
-// The launcher's script window: a top-level window of the process owned by the main window.
-HWND FindScriptWindow(const Program& p, HWND main, DWORD ms) {
-    struct Args {
-        DWORD pid;
-        HWND main;
-        HWND found;
-    } args{p.Pid(), main, nullptr};
-    e2e::WaitUntil(
-        [&] {
-            ::EnumWindows(
-                [](HWND h, LPARAM lp) -> BOOL {
-                    auto* a = reinterpret_cast<Args*>(lp);
-                    DWORD pid = 0;
-                    ::GetWindowThreadProcessId(h, &pid);
-                    if (pid == a->pid && h != a->main && ::GetWindow(h, GW_OWNER) == a->main && ::IsWindowVisible(h) &&
-                        ::GetDlgItem(h, 8051)) {
-                        a->found = h;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&args));
-            return args.found != nullptr;
-        },
-        ms);
-    return args.found;
-}
-
 // Waits until a control of the window becomes visible (or the deadline passes).
 bool WaitVisible(HWND window, int id, DWORD ms) {
     return e2e::WaitUntil([&] { HWND item = ::GetDlgItem(window, id); return item && ::IsWindowVisible(item); }, ms);
@@ -122,7 +94,7 @@ TEST_F(ScriptRun, QLeavesTheScriptWindow) {
     Program p;
     HWND main = Start(p, L"/scr:0");
     ASSERT_NE(nullptr, main);
-    HWND script = FindScriptWindow(p, main, kWaitMs);
+    HWND script = e2e::FindWindowWithControl(p, 8051, kWaitMs);
     ASSERT_NE(nullptr, script);
     ::PostMessageW(script, WM_KEYDOWN, 'Q', 0);
     EXPECT_TRUE(e2e::WaitUntil([&] { return !::IsWindow(script); }, kWaitMs));

@@ -17,33 +17,7 @@ std::string StripTimes(const std::string& text) {
     return std::regex_replace(text, std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2})"), "T");
 }
 
-// A top-level window of the process that holds a control with the given id.
-HWND FindWindowWithControl(const Program& p, int id, DWORD ms) {
-    struct Args {
-        DWORD pid;
-        int id;
-        HWND found;
-    } args{p.Pid(), id, nullptr};
-    e2e::WaitUntil(
-        [&] {
-            args.found = nullptr;
-            ::EnumWindows(
-                [](HWND h, LPARAM lp) -> BOOL {
-                    auto* a = reinterpret_cast<Args*>(lp);
-                    DWORD pid = 0;
-                    ::GetWindowThreadProcessId(h, &pid);
-                    if (pid == a->pid && ::IsWindowVisible(h) && ::GetDlgItem(h, a->id)) {
-                        a->found = h;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&args));
-            return args.found != nullptr;
-        },
-        ms);
-    return args.found;
-}
+using e2e::FindWindowWithControl;
 
 class StandinScript : public ::testing::Test {
 protected:
