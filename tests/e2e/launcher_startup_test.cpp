@@ -150,4 +150,88 @@ TEST_F(Launcher, LanguageOfTheTexts) {
     Close(p, w);
 }
 
+// A 24-bit picture of size w x h in colour back, with small patches of other colours.
+struct Patch {
+    int x, y;
+    COLORREF colour;
+};
+std::string MakeBmp(int w, int h, COLORREF back, const std::vector<Patch>& patches) {
+    const int stride = (w * 3 + 3) & ~3;
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER ih{};
+    ih.biSize = sizeof(ih);
+    ih.biWidth = w;
+    ih.biHeight = h;
+    ih.biPlanes = 1;
+    ih.biBitCount = 24;
+    ih.biSizeImage = static_cast<DWORD>(stride * h);
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(ih);
+    fh.bfSize = fh.bfOffBits + ih.biSizeImage;
+    std::string bytes(reinterpret_cast<const char*>(&fh), sizeof(fh));
+    bytes.append(reinterpret_cast<const char*>(&ih), sizeof(ih));
+    std::string pixels(ih.biSizeImage, '\0');
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            COLORREF c = back;
+            for (const Patch& p : patches)
+                if (x >= p.x - 5 && x <= p.x + 5 && y >= p.y - 5 && y <= p.y + 5) c = p.colour;
+            char* px = &pixels[(h - 1 - y) * stride + x * 3];
+            px[0] = static_cast<char>(GetBValue(c));
+            px[1] = static_cast<char>(GetGValue(c));
+            px[2] = static_cast<char>(GetRValue(c));
+        }
+    }
+    return bytes + pixels;
+}
+
+COLORREF ScreenPixel(HWND window, int clientX, int clientY) {
+    POINT pt{clientX, clientY};
+    ::ClientToScreen(window, &pt);
+    HDC dc = ::GetDC(nullptr);
+    COLORREF c = ::GetPixel(dc, pt.x, pt.y);
+    ::ReleaseDC(nullptr, dc);
+    return c;
+}
+
+// A skin of exactly 1000 x 520 pixels replaces the picture and gives the button colour (its
+// pixel at 35, 190) and the background colour (680, 190); any other size changes nothing.
+TEST_F(Launcher, SkinOfTheRightSizeSetsPictureAndColours) {
+    const COLORREF back = RGB(10, 20, 30), button = RGB(200, 100, 50), summary = RGB(60, 160, 90);
+    struct Case {
+        const char* name;
+        int w, h;
+        bool used;
+    };
+    const Case cases[] = {{"skin_ok.bmp", 1000, 520, true}, {"skin_big.bmp", 1024, 768, false}};
+    for (const auto& c : cases) {
+        ShipFolder f;
+        f.Copy(L"halvorn.exe");
+        std::string bmp = MakeBmp(c.w, c.h, back, {{35, 190, button}, {680, 190, summary}});
+        std::wstring name(c.name, c.name + strlen(c.name));
+        HANDLE h = ::CreateFileW(f.Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD done = 0;
+        ::WriteFile(h, bmp.data(), static_cast<DWORD>(bmp.size()), &done, nullptr);
+        ::CloseHandle(h);
+        f.WriteIni(L"config.ini", L"[common]\r\nskin=" + name + L"\r\n[script64]\r\nexec1=notepad.exe\r\n");
+        Program p;
+        ASSERT_TRUE(p.Start(f.Path(L"halvorn.exe"), L"", f.Path()));
+        HWND w = p.WaitWindow(kTitle, kStartMs);
+        ASSERT_NE(nullptr, w);
+        // The picture at a point where nothing covers it; the menu button's fill; the summary
+        // field's background.
+        auto painted = [&] { return ScreenPixel(w, 500, 60) == back; };
+        if (c.used) {
+            EXPECT_TRUE(e2e::WaitUntil(painted, kStartMs)) << c.name;
+            EXPECT_TRUE(e2e::WaitUntil([&] { return ScreenPixel(w, 150, 250) == button; }, kStartMs)) << c.name;
+            EXPECT_TRUE(e2e::WaitUntil([&] { return ScreenPixel(w, 800, 300) == summary; }, kStartMs)) << c.name;
+        } else {
+            // The launcher's own picture: its dark blue band at the top.
+            EXPECT_TRUE(e2e::WaitUntil([&] { return ScreenPixel(w, 500, 60) == RGB(0x1b, 0x4f, 0x86); }, kStartMs))
+                << c.name << " " << std::hex << ScreenPixel(w, 500, 60);
+        }
+        Close(p, w);
+    }
+}
+
 }  // namespace
