@@ -176,6 +176,31 @@ TEST(CopyToClipboard, PlacesUnicodeText) {
     ::CloseClipboard();
 }
 
+TEST(GetDeviceRegistryString, ReadsTheDevicesOfThisMachine) {
+    HDEVINFO set = ::SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT);
+    ASSERT_NE(INVALID_HANDLE_VALUE, set);
+    SP_DEVINFO_DATA device{};
+    device.cbSize = sizeof(device);
+    int described = 0;
+    for (DWORD i = 0; ::SetupDiEnumDeviceInfo(set, i, &device); ++i) {
+        CString text(L"old");
+        if (GetDeviceRegistryString(set, &device, SPDRP_DEVICEDESC, &text)) {
+            EXPECT_EQ(static_cast<int>(wcslen(text)), text.GetLength());
+            if (!text.IsEmpty()) ++described;
+        } else {
+            EXPECT_TRUE(text.IsEmpty());
+        }
+        // A property the device does not have: false and an empty text.
+        CString none(L"old");
+        if (!GetDeviceRegistryString(set, &device, SPDRP_UI_NUMBER_DESC_FORMAT, &none)) {
+            EXPECT_TRUE(none.IsEmpty());
+        }
+        EXPECT_FALSE(GetDeviceRegistryString(set, &device, SPDRP_DEVICEDESC, nullptr));
+    }
+    ::SetupDiDestroyDeviceInfoList(set);
+    EXPECT_GT(described, 0);
+}
+
 TEST(DarkenColour, EachChannelStopsAtZero) {
     EXPECT_EQ(0xEBBE6Eu, DarkenColour(0xF5C878, 0x0A0A0A));
     EXPECT_EQ(0x000500u, DarkenColour(0x050F05, 0x0A0A0A));  // no borrow into the next channel
