@@ -149,6 +149,11 @@ void CDialog::EndDialog(int result) {
     }
 }
 
+BOOL CDialog::PreTranslateMessage(MSG* msg) {
+    if (CWnd::PreTranslateMessage(msg)) return TRUE;
+    return m_hWnd && ::IsWindow(m_hWnd) && ::IsDialogMessageW(m_hWnd, msg) ? TRUE : FALSE;
+}
+
 BOOL CDialog::OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
     if (msg == WM_INITDIALOG) {
         BOOL r = OnInitDialog();

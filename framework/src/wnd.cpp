@@ -93,8 +93,6 @@ bool PreTranslate(MSG* msg) {
         if (w && w->PreTranslateMessage(msg)) return true;
         if (h == root) break;
     }
-    CWnd* top = CWnd::FromHandlePermanent(root);
-    if (top && top->IsDialogWindow() && ::IsWindow(root)) return ::IsDialogMessageW(root, msg) != FALSE;
     return false;
 }
 

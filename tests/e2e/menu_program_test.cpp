@@ -73,6 +73,29 @@ TEST_F(MenuProgram, BusyWhileItRunsAndTheMenuAfterIt) {
     Close(p, w);
 }
 
+// Enter and Esc on the busy screen do nothing: the launcher stays and shows the menu after the
+// program.
+TEST_F(MenuProgram, EnterAndEscWhileItRunsEndNothing) {
+    std::wstring eventName = L"QZ_E2E_MENU_KEYS_" + std::to_wstring(::GetCurrentProcessId());
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    ASSERT_NE(nullptr, release);
+    folder.WriteIni(L"config.ini", L"[script64]\r\nexec1=\"" + folder.Path(L"standin.exe") + L"\" /s200 /o\"" +
+                                       folder.Path(L"started.txt") + L"\" /e" + eventName + L"\r\n");
+    Program p;
+    HWND w = Start(p, L"/scr:0");
+    ASSERT_NE(nullptr, w);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return folder.Exists(L"started.txt") && Visible(w, kStatusButton); }, kStartMs));
+
+    ::PostMessageW(w, WM_KEYDOWN, VK_RETURN, 0);
+    ::PostMessageW(w, WM_KEYDOWN, VK_ESCAPE, 0);
+    ::SetEvent(release);
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return !::IsWindow(w) || (!Visible(w, kStatusButton) && Enabled(w, kCloseButton)); }, kStartMs));
+    ::CloseHandle(release);
+    ASSERT_TRUE(::IsWindow(w)) << "the launcher ended";
+    Close(p, w);
+}
+
 // A command that cannot be started: the system's reason in a box titled "エラー", a line in the
 // debug log, and the menu back once the box is closed.
 TEST_F(MenuProgram, CommandThatCannotStartEndsTheBusyScreen) {

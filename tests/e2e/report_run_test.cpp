@@ -65,6 +65,31 @@ TEST(ReportRun, AutologKeepsTheResultScreen) {
     EXPECT_TRUE(p.WaitExit(kWaitMs));
 }
 
+// Enter on the result screen does nothing; Esc goes back to the menu, and the launcher stays.
+TEST(ReportRun, EscOnTheResultScreenGoesBackToTheMenu) {
+    ShipFolder folder;
+    folder.Copy(L"halvorn.exe");
+    folder.WriteIni(L"config.ini", L"[script64]\r\nexec1=internal\r\n[log]\r\nlog_format=txt\r\n");
+    folder.WriteIni(L"scr640.ini",
+                    L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=back\r\n"
+                    L"[ITEM00]\r\ncaption=Missing\r\nselect=1\r\nmodule=no_such.exe\r\ntype=tCPU\r\n");
+    Program p;
+    ASSERT_TRUE(p.Start(folder.Path(L"halvorn.exe"), L"/scr:0", folder.Path()));
+    HWND main = p.WaitWindow(L"QZコンソール", kWaitMs);
+    ASSERT_NE(nullptr, main);
+    HWND list = ::GetDlgItem(main, 1004);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return folder.Exists(L"back.txt") && ::IsWindowVisible(list); }, kWaitMs));
+
+    ::PostMessageW(main, WM_KEYDOWN, VK_RETURN, 0);
+    ::PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);
+    HWND summary = ::GetDlgItem(main, 1042);  // the summary field of the menu
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !::IsWindow(main) || ::IsWindowVisible(summary); }, kWaitMs));
+    ASSERT_TRUE(::IsWindow(main)) << "the launcher ended";
+    EXPECT_FALSE(::IsWindowVisible(list));
+    e2e::PressCloseButton(main);
+    EXPECT_TRUE(p.WaitExit(kWaitMs));
+}
+
 }  // namespace
 
 namespace {

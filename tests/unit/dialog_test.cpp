@@ -75,6 +75,44 @@ TEST(ModalLoop, PreTranslateMessageRunsBeforeTheDialogManager) {
     EXPECT_FALSE(dlg.okCalled);
 }
 
+// A filter that declines Enter and Esc without asking the base class: the keys go to their window
+// as they are, and the dialog manager never turns them into IDOK or IDCANCEL.
+class DeclinesKeys : public CDialog {
+public:
+    DeclinesKeys() : CDialog(kPlainDialog) {}
+    bool okCalled = false;
+    bool cancelCalled = false;
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        HWND edit = ::GetDlgItem(m_hWnd, kEdit);
+        ::PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+        ::PostMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessage(WM_APP);
+        return TRUE;
+    }
+    BOOL PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return FALSE;
+        return CDialog::PreTranslateMessage(msg);
+    }
+    void OnOK() override { okCalled = true; CDialog::OnOK(); }
+    void OnCancel() override { cancelCalled = true; CDialog::OnCancel(); }
+    LRESULT OnDone(WPARAM, LPARAM) {
+        EndDialog(7);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(DeclinesKeys, CDialog)
+    ON_MESSAGE(WM_APP, OnDone)
+END_MESSAGE_MAP()
+
+TEST(ModalLoop, KeysDeclinedWithoutTheBaseClassNeverReachTheDialogManager) {
+    DeclinesKeys dlg;
+    EXPECT_EQ(7, dlg.DoModal());
+    EXPECT_FALSE(dlg.okCalled);
+    EXPECT_FALSE(dlg.cancelCalled);
+}
+
 // Looks at its owner while it runs, then ends by a timer.
 class OwnerWatcher : public CDialog {
 public:

@@ -24,6 +24,8 @@ public:
     void EndDialog(int result);
 
     bool IsDialogWindow() const override { return true; }
+    // The dialog manager (Tab, arrows, Enter as IDOK, Esc as IDCANCEL, mnemonics).
+    BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnWndMsg(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
     void NextDlgCtrl() const { ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, 0, 0); }

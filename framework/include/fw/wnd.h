@@ -331,7 +331,8 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);
 
 namespace fw {
 // The message loop's filter: PreTranslateMessage of the message's window and its parents up to
-// the top-level window, then the dialog manager when that window is one of our dialogs.
+// the top-level window. A dialog's own PreTranslateMessage (CDialog's) hands the message to the
+// dialog manager, so a dialog that answers FALSE without its base class keeps the message from it.
 bool PreTranslate(MSG* msg);
 // Deletes the temporary wrappers of FromHandle (tests; the programs never need to).
 void DeleteTempMaps();
