@@ -252,9 +252,10 @@ TEST_F(StandinScript, OneRunAtATime) {
     Program p;
     HWND main = Start(p, L"/scr:0 other.ini");
     ASSERT_NE(nullptr, main);
-    // While a run goes on, count the script windows of the process.
+    // Count the script windows of the process until a run has come and gone (the other start is
+    // refused while it goes on, and neither comes back later).
     int most = 0;
-    e2e::WaitUntil(
+    const bool ran = e2e::WaitUntil(
         [&] {
             struct Args {
                 DWORD pid;
@@ -270,9 +271,10 @@ TEST_F(StandinScript, OneRunAtATime) {
                 },
                 reinterpret_cast<LPARAM>(&args));
             most = std::max(most, args.count);
-            return false;  // watch for the whole period
+            return most > 0 && args.count == 0;
         },
-        8000);
+        kWaitMs);
+    EXPECT_TRUE(ran) << "no run came and went";
     EXPECT_EQ(1, most);
     EXPECT_TRUE(p.Running());
     Close(p, main);
