@@ -281,6 +281,8 @@ void ScriptDialog::OnRun() {
     m_progressBar.m_barColour = 0x00FF0063;
     m_progress = 0;
 
+    // A run started by hand makes the autorun tick that is still to come pointless.
+    KillTimer(1);
     m_runState = RUN_RUNNING;
     m_brokenOff = false;
     m_fails = 0;
@@ -401,7 +403,8 @@ bool ScriptDialog::WriteDetailFile() {
 void ScriptDialog::OnTimer(UINT_PTR id) {
     if (id == 1) {
         KillTimer(1);
-        OnRun();
+        // Only a run of its own: on a running run OnRun would be the Break button.
+        if (m_runState == RUN_IDLE) OnRun();
     } else if (id == 2) {
         int s = static_cast<int>((::GetTickCount() - m_startTick) / 1000);
         m_elapsedSeconds = s;

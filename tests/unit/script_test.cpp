@@ -1,6 +1,7 @@
 // Test scripts: the loader, the result rows, the run-log name and the dispatch of items.
 #include <gtest/gtest.h>
 
+#include "sysinfo/sysinfo.h"
 #include "itemrun.h"
 #include "scriptdlg.h"
 #include "test_files.h"
@@ -210,6 +211,50 @@ TEST(Dispatch, NetworkPortsCountOnlyWhenTested) {
         for (size_t k = 0; k < c.lights.size(); ++k) EXPECT_EQ(c.lights[k], lights[k]) << k;
         for (size_t k = c.lights.size(); k < 8; ++k) EXPECT_EQ(5, lights[k]) << k;
     }
+}
+
+// An autorun script whose run the technician started before the autorun tick: the tick neither
+// breaks that run off nor starts another one after it.
+class RunBeforeTheAutorunTick : public ScriptDialog {
+public:
+    int runStateAfterTick = -1;
+    BOOL tickStillSet = TRUE;
+
+protected:
+    BOOL OnInitDialog() override {
+        BOOL r = ScriptDialog::OnInitDialog();
+        OnRun();  // Run, pressed before the first half second is up
+        tickStillSet = KillTimer(1);
+        SendMessage(WM_TIMER, 1);  // a tick that was already on its way
+        runStateAfterTick = m_runState;
+        return r;
+    }
+};
+
+TEST(ScriptWindow, AutorunTickLeavesARunningRunAlone) {
+    TempDir dir;
+    CString path = dir.Write(L"auto.ini",
+                             "[COMMON]\r\nautorun=1\r\nautolog=1\r\n"
+                             "[ITEM00]\r\ncaption=A\r\nselect=1\r\nmodule=Z:\\no\\such.exe\r\ntype=tCPU\r\n"
+                             "[ITEM01]\r\ncaption=B\r\nselect=0\r\nmodule=Z:\\no\\such.exe\r\ntype=tCPU\r\n");
+    void (*wait)(DWORD) = g_SysInfoWait;
+    g_SysInfoWait = [](DWORD) {};
+    SCRIPT_RESULT result;
+    CStringArray rows, runLog;
+    {
+        RunBeforeTheAutorunTick dlg;
+        dlg.m_scriptPath = path;
+        dlg.m_pResult = &result;
+        dlg.m_pResultRows = &rows;
+        dlg.m_pRunLog = &runLog;
+        EXPECT_EQ(0, dlg.DoModal());
+        EXPECT_FALSE(dlg.tickStillSet);
+        EXPECT_EQ(RUN_RUNNING, dlg.runStateAfterTick);
+    }
+    g_SysInfoWait = wait;
+    ASSERT_EQ(2, rows.GetSize());
+    EXPECT_STREQ(L"A,Break, tCPU", rows[0].GetString());
+    EXPECT_STREQ(L"B,-, tCPU", rows[1].GetString());
 }
 
 TEST(Dispatch, OptionsOfTheInternalTests) {
