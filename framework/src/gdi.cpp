@@ -5,11 +5,20 @@
 #include "fw/wnd.h"
 
 namespace {
+// Wrappers of objects that no longer exist are of no use to anyone: dropped once there are many.
+template <class Map>
+void Prune(Map& wrappers) {
+    if (wrappers.size() <= 256) return;
+    for (auto it = wrappers.begin(); it != wrappers.end();)
+        it = ::GetObjectType(it->first) == 0 ? wrappers.erase(it) : std::next(it);
+}
+
 // Borrowed wrappers handed out by FromHandle; they never own their handles.
 template <class T, class H>
 T* BorrowedWrapper(H h) {
     if (!h) return nullptr;
     thread_local std::map<HGDIOBJ, std::unique_ptr<T>> wrappers;
+    Prune(wrappers);
     auto& slot = wrappers[h];
     if (!slot) {
         slot.reset(new T);
@@ -82,6 +91,7 @@ BOOL CDC::DeleteDC() {
 CDC* CDC::FromHandle(HDC hdc) {
     if (!hdc) return nullptr;
     thread_local std::map<HDC, std::unique_ptr<CDC>> wrappers;
+    Prune(wrappers);
     auto& slot = wrappers[hdc];
     if (!slot) {
         slot.reset(new CDC);

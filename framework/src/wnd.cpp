@@ -28,8 +28,16 @@ thread_local CWnd* t_pendingCreate = nullptr;
 
 bool IsCtlColor(UINT msg) { return msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC; }
 
+// The input method's own windows, which Windows may create for a thread before the window the
+// thread asked for: they are not ours.
+bool IsInputMethodWindow(HWND hwnd) {
+    wchar_t name[32] = {};
+    ::GetClassNameW(hwnd, name, 32);
+    return _wcsicmp(name, L"IME") == 0 || _wcsicmp(name, L"MSCTFIME UI") == 0;
+}
+
 LRESULT CALLBACK CbtHook(int code, WPARAM wp, LPARAM lp) {
-    if (code == HCBT_CREATEWND && t_pendingCreate) {
+    if (code == HCBT_CREATEWND && t_pendingCreate && !IsInputMethodWindow(reinterpret_cast<HWND>(wp))) {
         CWnd* wnd = t_pendingCreate;
         t_pendingCreate = nullptr;
         wnd->SubclassWindow(reinterpret_cast<HWND>(wp));
