@@ -1,8 +1,6 @@
 #include "flatbutton.h"
 
-BEGIN_MESSAGE_MAP(scriptbtn, CStatic)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+BEGIN_MESSAGE_MAP(scriptbtn, CPaintedStatic)
     ON_WM_MOUSEMOVE()
     ON_WM_MOUSEHOVER()
     ON_WM_MOUSELEAVE()
@@ -94,11 +92,6 @@ HBRUSH scriptbtn::CtlColor(CDC* dc, UINT ctlColor) {
     return m_ctlBrush;
 }
 
-BOOL scriptbtn::OnEraseBkgnd(CDC* dc) {
-    (void)dc;
-    return TRUE;
-}
-
 void scriptbtn::Paint(CDC& dc) {
     CRect r;
     GetClientRect(&r);
@@ -118,18 +111,6 @@ void scriptbtn::Paint(CDC& dc) {
     dc.SelectObject(oldFont);
     dc.SelectObject(oldBrush);
     dc.SelectObject(oldPen);
-}
-
-void scriptbtn::OnPaint() {
-    CPaintDC dc(this);
-    Paint(dc);
-}
-
-void scriptbtn::DrawItem(LPDRAWITEMSTRUCT dis) {
-    CDC dc;
-    dc.Attach(dis->hDC);
-    Paint(dc);
-    dc.Detach();
 }
 
 BEGIN_MESSAGE_MAP(CProgressStr, CProgressCtrl)

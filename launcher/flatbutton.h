@@ -3,9 +3,10 @@
 #pragma once
 
 #include "fw/afx.h"
+#include "paintedstatic.h"
 #include "shared.h"
 
-class scriptbtn : public CStatic, public DpiScaled {
+class scriptbtn : public CPaintedStatic, public DpiScaled {
 public:
     int m_tracking = 0;
     UINT m_textFormat = DT_VCENTER;  // 4: vertically centred, left-aligned
@@ -32,16 +33,12 @@ public:
     void Select();
     void Deselect();
 
-    void DrawItem(LPDRAWITEMSTRUCT dis) override;
-
 protected:
-    void OnPaint();
-    BOOL OnEraseBkgnd(CDC* dc);
     void OnMouseMove(UINT flags, CPoint point);
     void OnMouseHover(UINT flags, CPoint point);
     void OnMouseLeave();
     HBRUSH CtlColor(CDC* dc, UINT ctlColor);
-    void Paint(CDC& dc);
+    void Paint(CDC& dc) override;
     DECLARE_MESSAGE_MAP()
 
 private:

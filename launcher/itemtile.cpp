@@ -39,9 +39,7 @@ CRect ItemTileRect(int index, double sx, double sy) {
     return CRect(left, top, left + static_cast<int>(173 * sx), top + static_cast<int>(58 * sy));
 }
 
-BEGIN_MESSAGE_MAP(CStaticBtn, CStatic)
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+BEGIN_MESSAGE_MAP(CStaticBtn, CPaintedStatic)
     ON_WM_CTLCOLOR_REFLECT()
     ON_CONTROL_REFLECT(STN_CLICKED, OnClicked)
     ON_CONTROL_REFLECT(STN_DBLCLK, OnClicked)
@@ -94,11 +92,6 @@ void CStaticBtn::Log(const CString& line) {
 void CStaticBtn::PostFinished() {
     CWnd* parent = GetParent();
     if (parent) parent->PostMessage(WM_ITEM_FINISHED, static_cast<WPARAM>(m_index), m_state);
-}
-
-BOOL CStaticBtn::OnEraseBkgnd(CDC* dc) {
-    (void)dc;
-    return TRUE;
 }
 
 HBRUSH CStaticBtn::CtlColor(CDC* dc, UINT ctlColor) {
@@ -160,18 +153,6 @@ void CStaticBtn::Paint(CDC& dc) {
     }
     dc.SelectObject(oldBrush);
     dc.SelectObject(oldPen);
-}
-
-void CStaticBtn::OnPaint() {
-    CPaintDC dc(this);
-    Paint(dc);
-}
-
-void CStaticBtn::DrawItem(LPDRAWITEMSTRUCT dis) {
-    CDC dc;
-    dc.Attach(dis->hDC);
-    Paint(dc);
-    dc.Detach();
 }
 
 void CStaticBtn::OnDestroy() {

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "fw/afx.h"
+#include "paintedstatic.h"
 #include "itemstate.h"
 #include "messages.h"
 #include "shared.h"
@@ -31,7 +32,7 @@ CRect ItemTileRect(int index, double sx, double sy);
 // Run state of the script window, shared with every tile through a pointer.
 enum : int { RUN_IDLE = 0, RUN_RUNNING = 2, RUN_BREAK_REQUESTED = 10 };
 
-class CStaticBtn : public CStatic, public DpiScaled {
+class CStaticBtn : public CPaintedStatic, public DpiScaled {
 public:
     CStaticBtn() = default;
     ~CStaticBtn() override;
@@ -105,13 +106,10 @@ public:
     void PostFinished();
 
 protected:
-    void OnPaint();
-    BOOL OnEraseBkgnd(CDC* dc);
     HBRUSH CtlColor(CDC* dc, UINT ctlColor);
     void OnTimer(UINT_PTR id);
     void OnDestroy();
-    void DrawItem(LPDRAWITEMSTRUCT dis) override;
-    void Paint(CDC& dc);
+    void Paint(CDC& dc) override;
     // Stops watching a started program: timer, process (terminated first when asked and still
     // running) and mapping.
     void StopWatching(bool terminate);

@@ -47,17 +47,24 @@ protected:
         e2e::PressCloseButton(w);
         EXPECT_TRUE(p.WaitExit(kStartMs));
     }
+    // A menu button whose program (the stand-in) writes started.txt and then waits until the
+    // returned event is set; the launcher presses it through "/scr:0".
+    HANDLE StartWaitingProgram(Program& p, const std::wstring& eventName, HWND& window) {
+        HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+        EXPECT_NE(nullptr, release);
+        folder.WriteIni(L"config.ini", L"[script64]\r\nexec1=\"" + folder.Path(L"standin.exe") + L"\" /s200 /o\"" +
+                                           folder.Path(L"started.txt") + L"\" /e" + eventName + L"\r\n");
+        window = Start(p, L"/scr:0");
+        return release;
+    }
     ShipFolder folder;
 };
 
 TEST_F(MenuProgram, BusyWhileItRunsAndTheMenuAfterIt) {
-    std::wstring eventName = L"QZ_E2E_MENU_PROGRAM_" + std::to_wstring(::GetCurrentProcessId());
-    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
-    ASSERT_NE(nullptr, release);
-    folder.WriteIni(L"config.ini", L"[script64]\r\nexec1=\"" + folder.Path(L"standin.exe") + L"\" /s200 /o\"" +
-                                       folder.Path(L"started.txt") + L"\" /e" + eventName + L"\r\n");
     Program p;
-    HWND w = Start(p, L"/scr:0");
+    HWND w = nullptr;
+    HANDLE release = StartWaitingProgram(p, L"QZ_E2E_MENU_PROGRAM_" + std::to_wstring(::GetCurrentProcessId()), w);
+    ASSERT_NE(nullptr, release);
     ASSERT_NE(nullptr, w);
 
     // The stand-in runs (it has written its command line) and waits for the event.
@@ -76,13 +83,10 @@ TEST_F(MenuProgram, BusyWhileItRunsAndTheMenuAfterIt) {
 // Enter and Esc on the busy screen do nothing: the launcher stays and shows the menu after the
 // program.
 TEST_F(MenuProgram, EnterAndEscWhileItRunsEndNothing) {
-    std::wstring eventName = L"QZ_E2E_MENU_KEYS_" + std::to_wstring(::GetCurrentProcessId());
-    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
-    ASSERT_NE(nullptr, release);
-    folder.WriteIni(L"config.ini", L"[script64]\r\nexec1=\"" + folder.Path(L"standin.exe") + L"\" /s200 /o\"" +
-                                       folder.Path(L"started.txt") + L"\" /e" + eventName + L"\r\n");
     Program p;
-    HWND w = Start(p, L"/scr:0");
+    HWND w = nullptr;
+    HANDLE release = StartWaitingProgram(p, L"QZ_E2E_MENU_KEYS_" + std::to_wstring(::GetCurrentProcessId()), w);
+    ASSERT_NE(nullptr, release);
     ASSERT_NE(nullptr, w);
     ASSERT_TRUE(e2e::WaitUntil([&] { return folder.Exists(L"started.txt") && Visible(w, kStatusButton); }, kStartMs));
 
