@@ -1,5 +1,7 @@
 #include "banner.h"
 
+#include "common/fonts.h"
+
 BEGIN_MESSAGE_MAP(CStaticRegion, CStatic)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -31,9 +33,7 @@ void CStaticRegion::OnPaint() {
     dc.SelectObject(oldBrush);
     dc.SelectObject(oldPen);
 
-    CFont font;
-    font.CreatePointFont(m_fontSize, L"Meiryo");
-    CFont* oldFont = dc.SelectObject(&font);
+    CFont* oldFont = dc.SelectObject(&SuiteFont(m_fontSize));
     dc.SetTextColor(m_textColour);
     dc.SetBkColor(m_backColour);
     dc.DrawText(m_text, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

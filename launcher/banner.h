@@ -1,8 +1,8 @@
 // The verdict banner: a framed panel with one line of centred text.
 #pragma once
 
+#include "common/dpiscale.h"
 #include "fw/afx.h"
-#include "shared.h"
 
 class CStaticRegion : public CStatic, public DpiScaled {
 public:

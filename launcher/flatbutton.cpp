@@ -1,5 +1,7 @@
 #include "flatbutton.h"
 
+#include "common/fonts.h"
+
 BEGIN_MESSAGE_MAP(scriptbtn, CPaintedStatic)
     ON_WM_MOUSEMOVE()
     ON_WM_MOUSEHOVER()
@@ -100,9 +102,7 @@ void scriptbtn::Paint(CDC& dc) {
     CPen* oldPen = dc.SelectObject(m_highlighted ? &m_highlightPen : &m_framePen);
     CBrush* oldBrush = dc.SelectObject(&fill);
     dc.Rectangle(&r);
-    CFont font;
-    font.CreatePointFont(m_fontSize, L"Meiryo");
-    CFont* oldFont = dc.SelectObject(&font);
+    CFont* oldFont = dc.SelectObject(&SuiteFont(m_fontSize));
     dc.SetTextColor(m_textColour);
     dc.SetBkColor(m_backColour);
     CRect text = r;
@@ -118,8 +118,6 @@ BEGIN_MESSAGE_MAP(CProgressStr, CProgressCtrl)
     ON_WM_ERASEBKGND()
     ON_MESSAGE(WM_SETTEXT, OnSetText)
 END_MESSAGE_MAP()
-
-CProgressStr::CProgressStr() { m_font.CreatePointFont(100, L"Meiryo"); }
 
 int CProgressStr::FilledWidth(int right, int pos, int lower, int upper) {
     if (upper == lower) return 0;
@@ -152,7 +150,7 @@ void CProgressStr::OnPaint() {
     textRect.DeflateRect(1, 1);
     int w = FilledWidth(textRect.right, GetPos(), range.iLow, range.iHigh);
 
-    CFont* oldFont = dc.SelectObject(&m_font);
+    CFont* oldFont = dc.SelectObject(&SuiteFont(100));
     dc.SetBkMode(TRANSPARENT);
 
     CRgn done;

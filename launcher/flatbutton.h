@@ -2,9 +2,9 @@
 // its own text over the bar (CProgressStr).
 #pragma once
 
+#include "common/dpiscale.h"
 #include "fw/afx.h"
 #include "paintedstatic.h"
-#include "shared.h"
 
 class scriptbtn : public CPaintedStatic, public DpiScaled {
 public:
@@ -47,8 +47,6 @@ private:
 
 class CProgressStr : public CProgressCtrl {
 public:
-    CProgressStr();
-    CFont m_font;
     COLORREF m_emptyTextColour = 0x007D7D7D;
     COLORREF m_barTextColour = 0x00FFFFFF;
     COLORREF m_barColour = 0x0025B006;

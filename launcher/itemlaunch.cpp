@@ -1,10 +1,11 @@
 // Start of a program or file through the shell, and its watch once a second.
 #include <shlwapi.h>
 
+#include "common/debuglog.h"
+#include "core/launchrules.h"
+#include "core/sharedecode.h"
 #include "itemtile.h"
-#include "launchrules.h"
 #include "pfdialog.h"
-#include "sharedecode.h"
 #include "sharemem.h"
 
 namespace {

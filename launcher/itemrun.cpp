@@ -3,6 +3,8 @@
 #include <mmsystem.h>
 #include <shlwapi.h>
 
+#include "common/system.h"
+
 namespace {
 
 // The internal test dialogs. A test whose dialog is not part of this build has no runner: its

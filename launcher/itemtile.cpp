@@ -1,5 +1,7 @@
 #include "itemtile.h"
 
+#include "common/fonts.h"
+
 namespace {
 // Rows 0 to 9 of the colour table; 8 is never a state and 9 (no battery information) has its own.
 const ItemColours kStateColours[10] = {
@@ -119,15 +121,11 @@ void CStaticBtn::Paint(CDC& dc) {
 
     dc.SetTextColor(m_textColour);
     dc.SetBkColor(m_backColour);
-    CFont captionFont;
-    captionFont.CreatePointFont(110, L"Meiryo");
-    CFont* oldFont = dc.SelectObject(&captionFont);
+    CFont* oldFont = dc.SelectObject(&SuiteFont(110));
     CRect text = r;
     dc.DrawText(m_caption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 
-    CFont detailFont;
-    detailFont.CreatePointFont(70, L"Meiryo");
-    dc.SelectObject(&detailFont);
+    dc.SelectObject(&SuiteFont(70));
     CRect detail = r;
     detail.left += static_cast<int>(10 * m_scaleX);
     detail.bottom -= static_cast<int>(3 * m_scaleY);

@@ -8,14 +8,13 @@
 
 #include <windows.h>
 #include <shellapi.h>
-
 #include <functional>
 
+#include "common/dpiscale.h"
+#include "core/itemstate.h"
 #include "fw/afx.h"
-#include "paintedstatic.h"
-#include "itemstate.h"
 #include "messages.h"
-#include "shared.h"
+#include "paintedstatic.h"
 
 // Back and text colour of a tile in a state (states 0 to 9; anything else as 9).
 struct ItemColours {

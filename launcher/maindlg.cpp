@@ -3,13 +3,20 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
-#include "../resources/halvorn/resource.h"
-#include "../sysinfo/devices.h"
-#include "../sysinfo/sysinfo.h"
+#include "common/appdir.h"
+#include "common/debuglog.h"
+#include "common/fonts.h"
+#include "common/language.h"
+#include "common/profile.h"
+#include "common/safename.h"
 #include "report_tables.h"
+#include "resource.h"
 #include "script_result.h"
 #include "sharemem.h"
-#include "../sysinfo/activation.h"
+#include "skinwindow.h"
+#include "sysinfo/activation.h"
+#include "sysinfo/devices.h"
+#include "sysinfo/sysinfo.h"
 
 int g_IsAdmin = 0;
 UINT g_QueryCancelAutoPlay = 0;
@@ -75,12 +82,6 @@ CqzlaunchDlg::CqzlaunchDlg(CWnd* parent) : CDialogEx(IDD, parent) {
     GetModuleFileVersion(m_fileVersion);
     m_archText = (m_processorArch == PROCESSOR_ARCHITECTURE_AMD64) ? L"64bit" : L"32bit";
     m_backBrush.CreateSolidBrush(m_backColour);
-    m_summaryFont.CreatePointFont(90, L"Meiryo");
-    m_versionFont.CreatePointFont(100, L"Meiryo");
-    m_captionFont.CreatePointFont(120, L"Meiryo");
-    m_mainMenuFont.CreatePointFont(110, L"Meiryo");
-    m_saveFont.CreatePointFont(110, L"Meiryo");
-    m_labelFont.CreatePointFont(120, L"Meiryo");
     GetSystemInformation(g_SysInfo);
 }
 
@@ -154,7 +155,7 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     m_summaryText.Replace(L"\n", L"\r\n");
 
     if (g_IsAdmin == 0) DebugLog(L" In User Mode", 0);
-    m_japanese = (::GetUserDefaultLCID() == 1041) ? 1 : 0;
+    m_japanese = IsJapaneseUser() ? 1 : 0;
 
     m_configPath = m_appDir + L"config.ini";
     if (!::PathFileExistsW(m_configPath)) m_configPath.Format(L"%s%s%s", m_appDir, L"module\\", L"config.ini");
@@ -176,10 +177,10 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     CString text;
     text.LoadString(IDS_MAIN_MENU);
     m_mainMenuButton.SetWindowText(text);
-    m_mainMenuButton.SetFont(&m_mainMenuFont, TRUE);
+    m_mainMenuButton.SetFont(&SuiteFont(110), TRUE);
     text.LoadString(IDS_SAVE);
     m_saveButton.SetWindowText(text);
-    m_saveButton.SetFont(&m_saveFont, TRUE);
+    m_saveButton.SetFont(&SuiteFont(110), TRUE);
 
     if (ReadProfileInt(m_configPath, L"common", L"detusb", 0) != 0) {
         CString camera[1];
@@ -258,13 +259,13 @@ BOOL CqzlaunchDlg::OnInitDialog() {
 
     m_label1Text = m_inputLabels[0];
     m_label2Text = m_inputLabels[1];
-    m_label1.SetFont(&m_labelFont);
-    m_label2.SetFont(&m_labelFont);
+    m_label1.SetFont(&SuiteFont(120));
+    m_label2.SetFont(&SuiteFont(120));
 
     LayoutResultScreen();
 
     DebugLog(L" init inforegion", 0);
-    m_summaryEdit.SetFont(&m_summaryFont);
+    m_summaryEdit.SetFont(&SuiteFont(90));
     CRect summary = Scaled(680, 190, 982, 480);
     m_summaryEdit.MoveWindow(summary.left, summary.top, summary.Width(), summary.Height());
     m_summaryEdit.SetTabStops(55);
@@ -294,9 +295,9 @@ void CqzlaunchDlg::LayoutResultScreen() {
     m_input1Edit.SetWindowPos(bottom, ScaleX(690), ScaleY(189), ScaleX(284), ScaleY(21), SWP_HIDEWINDOW);
     m_input2Edit.SetWindowPos(bottom, ScaleX(690), ScaleY(222), ScaleX(284), ScaleY(21), SWP_HIDEWINDOW);
     m_saveButton.SetWindowPos(bottom, ScaleX(870), ScaleY(422), ScaleX(117), ScaleY(44), SWP_HIDEWINDOW);
-    m_saveButton.SetFont(&m_saveFont);
+    m_saveButton.SetFont(&SuiteFont(110));
     m_mainMenuButton.SetWindowPos(bottom, ScaleX(870), ScaleY(375), ScaleX(117), ScaleY(44), SWP_HIDEWINDOW);
-    m_mainMenuButton.SetFont(&m_mainMenuFont);
+    m_mainMenuButton.SetFont(&SuiteFont(110));
     m_resultList.SetWindowPos(bottom, ScaleX(30), ScaleY(182), ScaleX(511), ScaleY(288), SWP_HIDEWINDOW);
 }
 
@@ -537,11 +538,11 @@ void CqzlaunchDlg::OnPaint() {
 
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(0xFFFFFF);
-        CFont* oldFont = dc.SelectObject(&m_versionFont);
+        CFont* oldFont = dc.SelectObject(&SuiteFont(100));
         CString version;
         version.Format(IDS_VERSION, m_fileVersion);
         dc.TextOut(ScaleX(855), ScaleY(495), version);
-        dc.SelectObject(&m_captionFont);
+        dc.SelectObject(&SuiteFont(120));
         dc.TextOut(ScaleX(25), ScaleY(125), m_windowCaption);
         dc.SelectObject(oldFont);
 

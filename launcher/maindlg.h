@@ -1,11 +1,11 @@
 // The launcher's main window: menu screen, busy screen and result screen.
 #pragma once
 
-#include "fw/afx.h"
 #include "banner.h"
+#include "common/dpiscale.h"
 #include "flatbutton.h"
+#include "fw/afx.h"
 #include "settings.h"
-#include "shared.h"
 
 class CBatteyIcon;
 class bitIcon;
@@ -44,7 +44,6 @@ public:
     HICON m_hIcon = nullptr;
     CString m_appDir;
     CBrush m_backBrush;
-    CFont m_summaryFont;
     CStaticRegion* m_pBanner = nullptr;
     int m_verdict = -1;
     WORD m_processorArch = 0;
@@ -54,11 +53,6 @@ public:
     CString m_fileVersion;
     HANDLE m_hMenuThread = nullptr;
     CString m_tempLogName = L"log.txt";
-    CFont m_versionFont;
-    CFont m_captionFont;
-    CFont m_mainMenuFont;
-    CFont m_saveFont;
-    CFont m_labelFont;
     CBitmap m_background;
     int m_screen = 0;
     CString m_input1;

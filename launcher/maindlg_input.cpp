@@ -1,6 +1,6 @@
 // The main window's keyboard and mouse.
-#include "../resources/halvorn/resource.h"
 #include "maindlg.h"
+#include "resource.h"
 
 namespace {
 // The shell's show-system-menu message.

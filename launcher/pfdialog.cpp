@@ -1,6 +1,7 @@
 #include "pfdialog.h"
 
-#include "../resources/halvorn/resource.h"
+#include "common/fonts.h"
+#include "resource.h"
 
 BEGIN_MESSAGE_MAP(cPFDialog, CDialogEx)
     ON_COMMAND(IDC_NO_PROBLEM, OnNoProblem)
@@ -12,8 +13,6 @@ END_MESSAGE_MAP()
 
 cPFDialog::cPFDialog(CWnd* parent) : CDialogEx(IDD, parent) {
     m_backBrush.CreateSolidBrush(0x00F5C878);
-    m_textFont.CreatePointFont(120, L"Meiryo");
-    m_buttonFont.CreatePointFont(120, L"Meiryo");
 }
 
 void cPFDialog::CreateFlatButton(scriptbtn& button, UINT textId, int left, int top, int right, int bottom,
@@ -35,12 +34,12 @@ BOOL cPFDialog::OnInitDialog() {
 
     for (int id : {IDOK, IDCANCEL}) {
         if (CWnd* button = GetDlgItem(id)) {
-            button->SetFont(&m_buttonFont);
+            button->SetFont(&SuiteFont(120));
             button->ShowWindow(SW_HIDE);
         }
     }
     if (CWnd* question = GetDlgItem(IDC_PF_QUESTION)) {
-        question->SetFont(&m_textFont);
+        question->SetFont(&SuiteFont(120));
         question->SetWindowText(m_question);
     }
 

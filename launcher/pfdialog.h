@@ -4,9 +4,9 @@
 // as Pass and anything else as Fail.
 #pragma once
 
-#include "fw/afx.h"
+#include "common/dpiscale.h"
 #include "flatbutton.h"
-#include "shared.h"
+#include "fw/afx.h"
 
 class cPFDialog : public CDialogEx, public DpiScaled {
 public:
@@ -19,8 +19,6 @@ public:
     int m_scalingMode = 1;
 
     CBrush m_backBrush;
-    CFont m_textFont;
-    CFont m_buttonFont;
     scriptbtn m_noProblemButton;
     scriptbtn m_problemButton;
     // 0 none, 1 the no-problem button is highlighted, 2 the problem button is.

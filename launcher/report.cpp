@@ -1,11 +1,11 @@
 // The main window's result summary, result list and report file.
 #include <ctime>
 
-#include "../resources/halvorn/resource.h"
-#include "../sysinfo/sysinfo.h"
 #include "maindlg.h"
 #include "report_summary.h"
 #include "report_writer.h"
+#include "resource.h"
+#include "sysinfo/sysinfo.h"
 
 void CqzlaunchDlg::BuildLogSummary() {
     m_summaryLabels.RemoveAll();

@@ -3,8 +3,9 @@
 #include <ctime>
 #include <cwchar>
 
-#include "../resources/halvorn/resource.h"
+#include "common/profile.h"
 #include "report_tables.h"
+#include "resource.h"
 #include "settings.h"
 
 CString MemoryGbText(DWORD memoryMB) {

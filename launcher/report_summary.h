@@ -3,12 +3,11 @@
 #pragma once
 
 #include <windows.h>
-
 #include <functional>
 #include <vector>
 
 #include "fw/strings.h"
-#include "../sysinfo/sysinfo.h"
+#include "sysinfo/sysinfo.h"
 
 // Whole gigabytes of a memory size, followed by "." and the tenths of a gigabyte when more than
 // 100 MB remain and they make at least one tenth: 8192 "8", 8704 "8.5", 2047 "1.9", 4196 "4".

@@ -1,11 +1,10 @@
 #include "report_writer.h"
 
 #include <winnetwk.h>
-
 #include <string>
 
+#include "common/debuglog.h"
 #include "report_tables.h"
-#include "shared.h"
 
 const wchar_t kReportSeparator[] = L"\n###################################################\n";
 

@@ -2,10 +2,17 @@
 
 #include <shlwapi.h>
 
-#include "../resources/halvorn/resource.h"
-#include "../sysinfo/sysinfo.h"
+#include "common/appdir.h"
+#include "common/debuglog.h"
+#include "common/fonts.h"
+#include "common/language.h"
+#include "common/profile.h"
+#include "common/safename.h"
 #include "maindlg.h"
+#include "resource.h"
 #include "settings.h"
+#include "skinwindow.h"
+#include "sysinfo/sysinfo.h"
 
 UINT ScriptDialog::s_queryCancelAutoPlay = 0;
 
@@ -166,7 +173,7 @@ CRect ScriptDialog::ScaledRect(const int pos[4]) const {
 
 BOOL ScriptDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    m_japanese = (::GetUserDefaultLCID() == 1041) ? 1 : 0;
+    m_japanese = IsJapaneseUser() ? 1 : 0;
 
     if (LoadScript(m_scriptPath) == 0) {
         EndDialog(0);
@@ -539,9 +546,7 @@ void ScriptDialog::OnPaint() {
     if (m_captionBack == 0xFFFFFFFF) m_captionBack = dc.GetPixel(ScaleX(51), ScaleY(126));
 
     static const COLORREF kLegend[5] = {0x00DE9C21, 0x00FF0063, 0x0000C800, 0x000000C8, 0x0000C8FF};
-    CFont legendFont;
-    legendFont.CreatePointFont(90, L"Meiryo");
-    CFont* oldFont = dc.SelectObject(&legendFont);
+    CFont* oldFont = dc.SelectObject(&SuiteFont(90));
     dc.SetTextColor(m_legendColour);
     dc.SetBkColor(m_legendBack);
     dc.SetBkMode(OPAQUE);
@@ -563,9 +568,7 @@ void ScriptDialog::OnPaint() {
     dc.SelectObject(oldBrush);
     dc.SelectObject(oldPen);
 
-    CFont titleFont;
-    titleFont.CreatePointFont(120, L"Meiryo");
-    dc.SelectObject(&titleFont);
+    dc.SelectObject(&SuiteFont(120));
     dc.SetTextColor(0xFFFFFF);
     dc.SetBkColor(m_captionBack);
     CRect title(ScaleX(51), ScaleY(126), ScaleX(351), ScaleY(151));
@@ -589,9 +592,7 @@ void ScriptDialog::DrawStatus(CDC& dc, int status) {
     CRect box(ScaleX(m_statusPos[0]), ScaleY(top), ScaleX(m_statusPos[0]) + ScaleX(m_statusPos[2]),
               ScaleY(top) + ScaleY(m_statusPos[3]));
     dc.FillSolidRect(&box, fill);
-    CFont font;
-    font.CreatePointFont(180, L"Meiryo");
-    CFont* oldFont = dc.SelectObject(&font);
+    CFont* oldFont = dc.SelectObject(&SuiteFont(180));
     dc.SetTextColor(0x000A0A0A);
     dc.SetBkMode(TRANSPARENT);
     CString text;

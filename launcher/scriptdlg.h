@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "fw/afx.h"
+#include "common/dpiscale.h"
 #include "flatbutton.h"
+#include "fw/afx.h"
 #include "itemtile.h"
 #include "script_result.h"
-#include "shared.h"
 
 // What the status box shows.
 enum : int { STATUS_RUNNING = 2, STATUS_STANDBY = 3, STATUS_BREAK = 4, STATUS_PASS = 5, STATUS_FAIL = 6 };

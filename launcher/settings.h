@@ -2,9 +2,9 @@
 #pragma once
 
 #include <windows.h>
-
 #include <vector>
 
+#include "common/profile.h"
 #include "fw/strings.h"
 
 // Settings that the main window keeps, read by ReadLaunchSettings.
@@ -63,10 +63,6 @@ void ReadStartupSettings(LAUNCH_SETTINGS& s, const CString& configPath);
 
 // The file name of menu button i's script: "scr%d.ini", or "scr64%d.ini" on 64-bit Windows.
 CString ScriptFileName(int index, WORD processorArch);
-
-// Profile helpers: text of any length (up to maxChars), and integers.
-CString ReadProfileString(const CString& file, LPCWSTR section, LPCWSTR key, LPCWSTR def, DWORD maxChars = 2014);
-int ReadProfileInt(const CString& file, LPCWSTR section, LPCWSTR key, int def);
 
 // The command line: switches into the two input fields and the button to press, a path into
 // the script to run, or into the settings file when its [common] type is "config".

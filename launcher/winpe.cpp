@@ -2,8 +2,7 @@
 #include "maindlg.h"
 
 #include <shellapi.h>
-
-#include "../resources/halvorn/resource.h"
+#include "resource.h"
 
 void CqzlaunchDlg::BuildWinPEMenu() {
     CMenu* menu = GetSystemMenu(FALSE);

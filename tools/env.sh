@@ -8,6 +8,32 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 
+# Configures and builds the native tree: the pure core with the sanitizers, and its fuzzers.
+build_native() {
+  CC=clang CXX=clang++ cmake -G Ninja -S "$ROOT" -B "$BUILD/native" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build "$BUILD/native" -j "$(nproc)"
+}
+
+# Runs every fuzz target for the given number of seconds from its seed corpus; the inputs it
+# finds go to a corpus in the build folder, never into the sources.
+run_fuzzers() {
+  local seconds=$1 status=0
+  for target in "$BUILD"/native/fuzz/*_fuzz; do
+    [ -x "$target" ] || continue
+    local name
+    name=$(basename "$target")
+    mkdir -p "$BUILD/fuzz-corpus/$name" "$BUILD/fuzz-crashes/$name"
+    echo "Fuzzing $name for ${seconds}s"
+    if ! "$target" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$BUILD/fuzz-crashes/$name/" \
+        "$BUILD/fuzz-corpus/$name" "$ROOT/tests/fixtures/fuzz/$name" >"$BUILD/fuzz-corpus/$name.log" 2>&1; then
+      echo "  $name failed; its log:"
+      tail -n 40 "$BUILD/fuzz-corpus/$name.log"
+      status=1
+    fi
+  done
+  return $status
+}
+
 # Configures and builds the 64-bit tree (everything, tests included) and the 32-bit tree.
 build_all() {
   cmake -G Ninja -S "$ROOT" -B "$BUILD/x64" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIST_DIR="$BUILD/dist" \

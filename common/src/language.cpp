@@ -1,0 +1,5 @@
+#include "common/language.h"
+
+#include <windows.h>
+
+bool IsJapaneseUser() { return ::GetUserDefaultLCID() == 1041; }

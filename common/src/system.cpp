@@ -1,0 +1,105 @@
+#include "common/system.h"
+
+#include <shlwapi.h>
+#include <vector>
+
+namespace {
+// "C:\..." or "\\server\share...": a folder that does not depend on the current drive or folder.
+bool IsFullyQualified(const CString& path) {
+    if (path.GetLength() >= 3 && iswalpha(path[0]) && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) return true;
+    return path.GetLength() >= 3 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'\\';
+}
+}  // namespace
+
+bool FindFileOnPath(const CString& file, CString& out) {
+    DWORD n = ::GetEnvironmentVariableW(L"path", nullptr, 0);
+    CString value;
+    if (n > 0) {
+        DWORD got = ::GetEnvironmentVariableW(L"path", value.GetBufferSetLength(static_cast<int>(n)), n);
+        value.ReleaseBuffer(got < n ? static_cast<int>(got) : 0);
+    }
+    // Every element, including the last one and empty ones; empty and relative ones are
+    // skipped, so a file planted in the current folder is never picked up.
+    int from = 0;
+    for (;;) {
+        int semi = value.Find(L';', from);
+        CString element = semi < 0 ? value.Mid(from) : value.Mid(from, semi - from);
+        element.Trim();
+        if (element.GetLength() >= 2 && element[0] == L'"' && element[element.GetLength() - 1] == L'"')
+            element = element.Mid(1, element.GetLength() - 2);
+        if (IsFullyQualified(element)) {
+            if (element[element.GetLength() - 1] != L'\\') element += L'\\';
+            CString candidate = element + file;
+            if (::PathFileExistsW(candidate)) {
+                out = candidate;
+                return true;
+            }
+        }
+        if (semi < 0) break;
+        from = semi + 1;
+    }
+    return false;
+}
+
+bool CopyToClipboard(const CString& text, HWND owner) {
+    if (!::OpenClipboard(owner)) return false;
+    bool placed = false;
+    ::EmptyClipboard();
+    SIZE_T bytes = (static_cast<SIZE_T>(text.GetLength()) + 1) * sizeof(wchar_t);
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    if (mem) {
+        void* p = ::GlobalLock(mem);
+        if (p) {
+            memcpy(p, text.GetString(), bytes);
+            ::GlobalUnlock(mem);
+            // After a successful SetClipboardData the memory belongs to the clipboard.
+            placed = ::SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+        }
+        if (!placed) ::GlobalFree(mem);
+    }
+    ::CloseClipboard();
+    return placed;
+}
+
+void SendKeyInput(WORD vk, int keepDown) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+    input.ki.time = 0;
+    input.ki.dwExtraInfo = static_cast<ULONG_PTR>(::GetMessageExtraInfo());
+    ::SendInput(1, &input, sizeof(INPUT));
+    if (keepDown == 0) {
+        input.ki.dwFlags = KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP;
+        ::SendInput(1, &input, sizeof(INPUT));
+    }
+}
+
+bool GetDeviceRegistryString(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD property, CString* out) {
+    if (!out) return false;
+    out->Empty();
+    DWORD type = 0;
+    DWORD size = 0;
+    if (::SetupDiGetDeviceRegistryPropertyW(set, device, property, &type, nullptr, 0, &size)) return false;
+    std::vector<BYTE> buffer;
+    bool ok = false;
+    // The size may change between calls; a few rounds are enough for any real property.
+    for (int round = 0; round < 4 && ::GetLastError() == ERROR_INSUFFICIENT_BUFFER; ++round) {
+        buffer.assign(size + sizeof(wchar_t), 0);
+        DWORD got = 0;
+        if (::SetupDiGetDeviceRegistryPropertyW(set, device, property, &type, buffer.data(), size, &got)) {
+            ok = true;
+            size = got < size ? got : size;
+            break;
+        }
+    }
+    if (!ok) return false;
+    if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) {
+        // Registry strings need not end in NUL: never read past the returned size.
+        const wchar_t* text = reinterpret_cast<const wchar_t*>(buffer.data());
+        size_t chars = size / sizeof(wchar_t);
+        *out = CString(text, static_cast<int>(wcsnlen(text, chars)));
+    }
+    return true;
+}

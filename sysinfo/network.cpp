@@ -1,8 +1,0 @@
-#include "network.h"
-
-int GetNicInfo(NIC_INFO* adapters, int limit) {
-    // Adapters are not read yet: the list cannot be had.
-    (void)adapters;
-    (void)limit;
-    return -1;
-}

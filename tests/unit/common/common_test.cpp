@@ -1,0 +1,208 @@
+// The routines that the suite's programs share.
+#include <gtest/gtest.h>
+
+#include <shlwapi.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "fw/afx.h"
+#include "common/appdir.h"
+#include "common/debuglog.h"
+#include "common/dpiscale.h"
+#include "common/safename.h"
+#include "common/split.h"
+#include "common/system.h"
+
+namespace {
+
+TEST(MakeSafeFileName, ReplacesReservedAndControlCharacters) {
+    struct Case {
+        const wchar_t* in;
+        const wchar_t* out;
+    };
+    const Case cases[] = {
+        {L"a:b/c?", L"a\xFF1A" L"b\xFF0F" L"c\xFF1F"},
+        {L"x\\y", L"x\xFFE5y"},
+        {L"*\"<>|", L"\xFF0A\x201D\xFF1C\xFF1E\xFF5C"},
+        {L"Model\tX\r\n", L"Model_X__"},
+        {L"plain name 01", L"plain name 01"},
+        {L"", L""},
+    };
+    for (const auto& c : cases) {
+        CString s(c.in);
+        MakeSafeFileName(s);
+        EXPECT_STREQ(c.out, s.GetString()) << "input: " << CStringA(c.in).GetString();
+    }
+}
+
+TEST(SplitString, TokensAreTrimmedAndCounted) {
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* delimiters;
+        std::vector<std::wstring> tokens;
+    };
+    const Case cases[] = {
+        {L"  , ,", L",", {L"", L""}},
+        {L",,,", L",", {}},
+        {L"a, b ,c", L",", {L"a", L"b", L"c"}},
+        {L"", L",", {}},
+        {L"one;two three", L"; ", {L"one", L"two", L"three"}},
+    };
+    for (const auto& c : cases) {
+        CStringArray array;
+        array.Add(L"kept");
+        int n = SplitString(array, c.text, c.delimiters);
+        EXPECT_EQ(static_cast<int>(c.tokens.size()), n) << CStringA(c.text).GetString();
+        ASSERT_EQ(static_cast<INT_PTR>(c.tokens.size()) + 1, array.GetSize());
+        EXPECT_STREQ(L"kept", array[0].GetString());
+        for (size_t i = 0; i < c.tokens.size(); ++i) EXPECT_STREQ(c.tokens[i].c_str(), array[i + 1].GetString());
+    }
+}
+
+TEST(CalcDpiScale, FactorsByModeAndScreen) {
+    struct Case {
+        int mode, width, dpiX, dpiY;
+        double x, y;
+        int multiplier;
+    };
+    const Case cases[] = {
+        {1, 800, 96, 96, 0.8, 0.8, 1},     // narrow screen shrinks the layout
+        {1, 500, 96, 96, 0.6, 0.6, 1},     // but not below 0.6
+        {2, 800, 96, 96, 0.8, 0.8, 1},
+        {0, 800, 96, 96, 1.0, 1.0, 1},     // mode 0: logical DPI alone
+        {1, 1920, 144, 144, 1.5, 1.5, 1},
+        {1, 1024, 96, 120, 1.0, 1.25, 1},
+        {2, 3840, 96, 96, 2.0, 2.0, 2},    // very wide screen doubles
+        {1, 3840, 96, 96, 1.0, 1.0, 1},    // only in mode 2
+        {2, 3840, 192, 192, 2.0, 2.0, 1},  // 3840 / 2.0 is not above 2600
+        {2, 2600, 96, 96, 1.0, 1.0, 1},    // exactly 2600 is not above
+    };
+    for (const auto& c : cases) {
+        DpiScaleResult r = ComputeDpiScale(c.mode, c.width, c.dpiX, c.dpiY);
+        EXPECT_DOUBLE_EQ(c.x, r.x) << c.mode << " " << c.width << " " << c.dpiX;
+        EXPECT_DOUBLE_EQ(c.y, r.y) << c.mode << " " << c.width << " " << c.dpiY;
+        EXPECT_EQ(c.multiplier, r.multiplier) << c.mode << " " << c.width;
+    }
+}
+
+TEST(CalcDpiScale, ComputedOncePerObject) {
+    DpiScaled s;
+    s.CalcDpiScale(1);
+    EXPECT_GT(s.m_scaleX, 0.0);
+    s.m_scaleX = 7.0;
+    s.CalcDpiScale(2);
+    EXPECT_DOUBLE_EQ(7.0, s.m_scaleX);
+}
+
+std::string ReadFile(const CString& path) {
+    std::ifstream f(CStringA(path).GetString(), std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+TEST(DebugLog, OffUntilSwitchedOnThenOneLinePerCall) {
+    CString path = GetAppDirectory() + L"hvrlog1.txt";
+    ::DeleteFileW(path);
+    ASSERT_EQ(0, g_DebugLogOn);
+    DebugLog(L"not written", 0);
+    EXPECT_FALSE(::PathFileExistsW(path));
+
+    DebugLog(L"*******************", 1);
+    DebugLog(L"init start", 0);
+    DebugLog(L" In User Mode", 0);
+    EXPECT_EQ(1, g_DebugLogOn);
+    std::string text = ReadFile(path);
+    std::regex line(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}  (.*)\r\n)");
+    std::vector<std::string> bodies;
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) bodies.push_back((*it)[1]);
+    EXPECT_EQ((std::vector<std::string>{"*******************", "init start", " In User Mode"}), bodies);
+    // Nothing but those lines.
+    size_t expected = 0;
+    for (auto& b : bodies) expected += 19 + 2 + b.size() + 2;
+    EXPECT_EQ(expected, text.size());
+    ::DeleteFileW(path);
+}
+
+TEST(GetModuleFileVersion, ReadsOurOwnVersionResource) {
+    CString v(L"unchanged");
+    EXPECT_EQ(1, GetModuleFileVersion(v));
+    EXPECT_STREQ(L"3.2.1.0", v.GetString());
+}
+
+TEST(FindFileOnPath, OnlyFullyQualifiedFoldersAreSearched) {
+    wchar_t tmp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, tmp);
+    CString dir = CString(tmp) + L"fw_path_test";
+    ::CreateDirectoryW(dir, nullptr);
+    CString file = dir + L"\\tool_x.exe";
+    ::CloseHandle(::CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    // The same name in the current folder must not be found through an empty or relative element.
+    wchar_t cwd[MAX_PATH];
+    ::GetCurrentDirectoryW(MAX_PATH, cwd);
+    ::SetCurrentDirectoryW(dir);
+
+    wchar_t saved[32767];
+    DWORD had = ::GetEnvironmentVariableW(L"path", saved, 32767);
+    struct Case {
+        CString path;
+        bool found;
+    };
+    const Case cases[] = {
+        {L"C:\\none;" + dir, true},  // last element without a separator behind it
+        {dir + L"\\;C:\\none", true},
+        {L";.;fw_path_test", false},
+        {L"", false},
+    };
+    for (const auto& c : cases) {
+        ::SetEnvironmentVariableW(L"path", c.path);
+        CString out;
+        EXPECT_EQ(c.found, FindFileOnPath(L"tool_x.exe", out)) << CStringA(c.path).GetString();
+        if (c.found) {
+            EXPECT_EQ(0, out.CompareNoCase(file)) << CStringA(out).GetString();
+        }
+    }
+    ::SetEnvironmentVariableW(L"path", had ? saved : nullptr);
+    ::SetCurrentDirectoryW(cwd);
+    ::DeleteFileW(file);
+    ::RemoveDirectoryW(dir);
+}
+
+TEST(CopyToClipboard, PlacesUnicodeText) {
+    ASSERT_TRUE(CopyToClipboard(L"QZ コピー", nullptr));
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    HANDLE h = ::GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(nullptr, h);
+    EXPECT_STREQ(L"QZ コピー", static_cast<const wchar_t*>(::GlobalLock(h)));
+    ::GlobalUnlock(h);
+    ::CloseClipboard();
+}
+
+TEST(GetDeviceRegistryString, ReadsTheDevicesOfThisMachine) {
+    HDEVINFO set = ::SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT);
+    ASSERT_NE(INVALID_HANDLE_VALUE, set);
+    SP_DEVINFO_DATA device{};
+    device.cbSize = sizeof(device);
+    int described = 0;
+    for (DWORD i = 0; ::SetupDiEnumDeviceInfo(set, i, &device); ++i) {
+        CString text(L"old");
+        if (GetDeviceRegistryString(set, &device, SPDRP_DEVICEDESC, &text)) {
+            EXPECT_EQ(static_cast<int>(wcslen(text)), text.GetLength());
+            if (!text.IsEmpty()) ++described;
+        } else {
+            EXPECT_TRUE(text.IsEmpty());
+        }
+        // A property the device does not have: false and an empty text.
+        CString none(L"old");
+        if (!GetDeviceRegistryString(set, &device, SPDRP_UI_NUMBER_DESC_FORMAT, &none)) {
+            EXPECT_TRUE(none.IsEmpty());
+        }
+        EXPECT_FALSE(GetDeviceRegistryString(set, &device, SPDRP_DEVICEDESC, nullptr));
+    }
+    ::SetupDiDestroyDeviceInfoList(set);
+    EXPECT_GT(described, 0);
+}
+
+}  // namespace
