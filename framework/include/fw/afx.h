@@ -6,6 +6,8 @@
 #include "fw/dialog.h"
 #include "fw/file.h"
 #include "fw/gdi.h"
+#include "fw/handle.h"
 #include "fw/image.h"
 #include "fw/strings.h"
 #include "fw/wnd.h"
+#include "fw/worker.h"
