@@ -119,7 +119,7 @@ int AppMain(HINSTANCE instance, LPWSTR cmdLine, int cmdShow) {
         if (!app->InitInstance()) return app->ExitInstance();
         return app->Run();
     } catch (...) {
-        EndOnException(L"the program's start-up");
+        EndOnException(L"the program's main thread");
     }
 }
 

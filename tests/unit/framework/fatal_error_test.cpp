@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"InAnAfxBeginThreadThread", L"thread",
                   "Unhandled exception in a thread of AfxBeginThread: thrown by a thread"},
         FatalCase{"InAWorkerThread", L"worker", "Unhandled exception in a worker thread: thrown by a worker"},
-        FatalCase{"InInitInstance", L"startup", "Unhandled exception in the program's start-up: thrown by InitInstance"}),
+        FatalCase{"InInitInstance", L"startup", "Unhandled exception in the program's main thread: thrown by InitInstance"}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
 // Without a logger of the program's own the line goes to the debugger output; the end is the same.
