@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include "common/debuglog.h"
 #include "maindlg.h"
 
 BEGIN_MESSAGE_MAP(CqzlaunchApp, CWinApp)
@@ -16,7 +17,14 @@ CqzlaunchApp::CqzlaunchApp() : CWinApp(L"halvorn") {
     m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART;
 }
 
+namespace {
+// An exception that ends the launcher is written to the debug log even when the log is off
+// (enable 1 switches it on): the line is the only trace a technician can send back.
+void LogFatalError(const wchar_t* line) { DebugLog(line, 1); }
+}  // namespace
+
 BOOL CqzlaunchApp::InitInstance() {
+    fw::SetFatalErrorLogger(LogFatalError);
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
     CWinApp::InitInstance();

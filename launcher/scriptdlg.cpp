@@ -79,7 +79,7 @@ void ScriptDialog::DoDataExchange(CDataExchange* dx) {
 }
 
 int StateForSelect(int select) {
-    return select == 1 ? ITEM_SELECTED : select == 0 ? ITEM_NOT_SELECTED : ITEM_UNAVAILABLE;
+    return ItemStateForSelect(select);
 }
 
 bool ReadScriptFile(const CString& path, int japanese, ScriptSpec& out) {

@@ -6,10 +6,7 @@
 
 
 CString ScriptFileName(int index, WORD processorArch) {
-    CString name;
-    if (processorArch == PROCESSOR_ARCHITECTURE_AMD64) name.Format(L"scr64%d.ini", index);
-    else name.Format(L"scr%d.ini", index);
-    return name;
+    return ScriptFileNameFor(index, processorArch == PROCESSOR_ARCHITECTURE_AMD64);
 }
 
 namespace {
@@ -47,11 +44,7 @@ void ReadLaunchSettings(LAUNCH_SETTINGS& s, const LaunchContext& ctx) {
 
     s.m_scriptsFolder = ReadProfileString(ini, L"COMMON", L"scripts", L"");
     if (ctx.winPE == 1) s.m_scriptsFolder = ReadProfileString(ini, L"COMMON", L"scripts_pe", s.m_scriptsFolder);
-    // The folder is put in front of the script file names: make sure it ends in a separator.
-    if (!s.m_scriptsFolder.IsEmpty()) {
-        wchar_t last = s.m_scriptsFolder[s.m_scriptsFolder.GetLength() - 1];
-        if (last != L'\\' && last != L'/') s.m_scriptsFolder += L'\\';
-    }
+    s.m_scriptsFolder = WithTrailingSeparator(s.m_scriptsFolder.str());
 
     for (int i = 0; i < 8; ++i) {
         const CString& cmd = amd64 ? s.m_exec64[i] : s.m_exec32[i];
@@ -61,17 +54,9 @@ void ReadLaunchSettings(LAUNCH_SETTINGS& s, const LaunchContext& ctx) {
         if (!ctx.japanese) s.m_scriptCaptions[i] = ReadProfileString(script, L"COMMON", L"caption_eng", s.m_scriptCaptions[i]);
     }
 
-    int show = ReadProfileInt(ini, L"log", L"show", 0);
-    if (show == 1) {
-        s.m_logShow = 0;
-        s.m_logHide = 0;
-    } else if (show == 2) {
-        s.m_logShow = 1;
-        s.m_logHide = 1;
-    } else {
-        s.m_logShow = 1;
-        s.m_logHide = 0;
-    }
+    LogShowFlags show = LogShowFlagsFor(ReadProfileInt(ini, L"log", L"show", 0));
+    s.m_logShow = show.show;
+    s.m_logHide = show.hide;
 
     s.m_logFolder = ReadProfileString(ini, L"log", L"folder", L"");
     if (s.m_logFolder.IsEmpty()) s.m_logFolder = ctx.appDir;
@@ -81,7 +66,7 @@ void ReadLaunchSettings(LAUNCH_SETTINGS& s, const LaunchContext& ctx) {
     s.m_logAppend = ReadProfileInt(ini, L"log", L"append", 0);
 
     s.m_logFormat = ReadProfileString(ini, L"log", L"log_format", L"csv");
-    s.m_logExt = (s.m_logFormat == L"txt") ? L"txt" : L"csv";
+    s.m_logExt = ReportExtensionFor(s.m_logFormat.str());
     s.m_checkAdd1 = ReadProfileInt(ini, L"log", L"check_add1", 1);
 
     s.m_windowCaption = ReadProfileString(ini, L"common", L"caption", L"");
@@ -93,7 +78,7 @@ void ReadLaunchSettings(LAUNCH_SETTINGS& s, const LaunchContext& ctx) {
     s.m_skinPath = skin.IsEmpty() ? CString() : ctx.appDir + skin;
 
     CString colour = ReadProfileString(ini, L"common", L"color_info", L"0");
-    s.m_colorInfo = static_cast<COLORREF>(wcstoul(colour, nullptr, 16));
+    s.m_colorInfo = ColourFromHexText(colour.str());
 
     s.m_winpeMenu = ReadProfileInt(ini, L"common", L"winpe", 0);
     s.m_winpeShutdown = ReadProfileInt(ini, L"common", L"winpe_shutdown", 1);
@@ -117,41 +102,18 @@ void ReadStartupSettings(LAUNCH_SETTINGS& s, const CString& ini) {
     s.m_bitlockerInfo = ReadProfileInt(ini, L"common", L"bitlocker_info", 0);
 }
 
-namespace {
-bool StartsWith(const CString& s, LPCWSTR prefix) { return wcsncmp(s, prefix, wcslen(prefix)) == 0; }
-
-// "/scr:" takes a plain decimal number of a menu button, 0 to 7; anything else is ignored.
-int ParseButtonIndex(const CString& text) {
-    if (text.IsEmpty() || text.GetLength() > 2) return -1;
-    int value = 0;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (text[i] < L'0' || text[i] > L'9') return -1;
-        value = value * 10 + (text[i] - L'0');
-    }
-    return value <= 7 ? value : -1;
-}
-
-// A path is taken as it is when it names a drive or starts at a root ("\x.ini", "\\server\share");
-// only a relative one is put under the program folder.
-CString ResolvePath(const CString& arg, const CString& appDir) {
-    bool hasDrive = arg.GetLength() >= 2 && arg[1] == L':';
-    bool rooted = !arg.IsEmpty() && (arg[0] == L'\\' || arg[0] == L'/');
-    return (hasDrive || rooted) ? arg : appDir + arg;
-}
-}  // namespace
-
 void ParseCommandLine(const std::vector<CString>& args, const CString& appDir, CommandLine& out) {
-    for (const CString& arg : args) {
-        if (StartsWith(arg, L"/r:") || StartsWith(arg, L"/R:")) {
-            // Cut here, so that no length check blocks an unattended run later.
-            out.input1 = arg.Mid(3).Left(kInput1MaxChars);
-        } else if (StartsWith(arg, L"/m:") || StartsWith(arg, L"/M:")) {
-            out.input2 = arg.Mid(3);
-        } else if (StartsWith(arg, L"/scr:") || StartsWith(arg, L"/SCR:")) {
-            int index = ParseButtonIndex(arg.Mid(5));
-            if (index >= 0) out.scrButton = index;
-        } else if (!arg.IsEmpty()) {
-            CString path = ResolvePath(arg, appDir);
+    for (const CString& text : args) {
+        // Input 1 is cut here, so that no length check blocks an unattended run later.
+        CommandArgument arg = ClassifyArgument(text.str());
+        if (arg.kind == ArgumentKind::Input1) {
+            out.input1 = arg.text;
+        } else if (arg.kind == ArgumentKind::Input2) {
+            out.input2 = arg.text;
+        } else if (arg.kind == ArgumentKind::Button) {
+            out.scrButton = arg.button;
+        } else if (arg.kind == ArgumentKind::Path) {
+            CString path = ResolveArgumentPath(arg.text, appDir.str());
             CString type = ReadProfileString(path, L"common", L"type", L"", 512);
             if (type == L"config") {
                 out.configPath = path;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/profile.h"
+#include "core/settings_rules.h"
 #include "fw/strings.h"
 
 // Settings that the main window keeps, read by ReadLaunchSettings.
@@ -73,8 +74,6 @@ struct CommandLine {
     CString script;
     CString configPath;
 };
-// Input field 1 holds at most this many characters.
-const int kInput1MaxChars = 100;
 void ParseCommandLine(const std::vector<CString>& args, const CString& appDir, CommandLine& out);
 // The arguments of this process after the program name.
 std::vector<CString> ProcessArguments();

@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <atomic>
+#include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,9 +19,36 @@ std::vector<std::unique_ptr<CWinThread>>& Threads() {
 }
 
 DWORD WINAPI ThreadEntry(LPVOID p) {
-    auto* t = static_cast<CWinThread*>(p);
-    return t->m_pfnThreadProc(t->m_pThreadParams);
+    try {
+        auto* t = static_cast<CWinThread*>(p);
+        return t->m_pfnThreadProc(t->m_pThreadParams);
+    } catch (...) {
+        fw::EndOnException(L"a thread of AfxBeginThread");
+    }
 }
+
+std::atomic<fw::FatalErrorLogger> g_fatalLogger{nullptr};
+
+void DebugOutput(const wchar_t* line) {
+    ::OutputDebugStringW(line);
+    ::OutputDebugStringW(L"\n");
+}
+
+// Text in a fixed buffer: the line about an exception is made without taking memory, which may be
+// what ran out.
+class FixedLine {
+public:
+    void Append(const wchar_t* s) {
+        while (s && *s && length_ + 1 < kSize) text_[length_++] = *s++;
+        text_[length_] = 0;
+    }
+    const wchar_t* Text() const { return text_; }
+
+private:
+    static const size_t kSize = 1024;
+    wchar_t text_[kSize] = {};
+    size_t length_ = 0;
+};
 
 HWND MessageBoxOwner() {
     HWND active = ::GetActiveWindow();
@@ -80,12 +110,49 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority, UINT
 
 namespace fw {
 int AppMain(HINSTANCE instance, LPWSTR cmdLine, int cmdShow) {
-    CWinApp* app = AfxGetApp();
-    if (!app) return 1;
-    app->m_hInstance = instance;
-    app->m_lpCmdLine = cmdLine;
-    app->m_nCmdShow = cmdShow;
-    if (!app->InitInstance()) return app->ExitInstance();
-    return app->Run();
+    try {
+        CWinApp* app = AfxGetApp();
+        if (!app) return 1;
+        app->m_hInstance = instance;
+        app->m_lpCmdLine = cmdLine;
+        app->m_nCmdShow = cmdShow;
+        if (!app->InitInstance()) return app->ExitInstance();
+        return app->Run();
+    } catch (...) {
+        EndOnException(L"the program's main thread");
+    }
+}
+
+void SetFatalErrorLogger(FatalErrorLogger logger) { g_fatalLogger = logger; }
+
+void EndOnException(const wchar_t* where) noexcept {
+    // Another thread that fails at the same time waits here while the first one ends the process.
+    static std::atomic<bool> ending{false};
+    if (ending.exchange(true)) {
+        for (;;) ::Sleep(INFINITE);
+    }
+    wchar_t what[512] = L"an exception that is not a std::exception";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        const char* text = e.what();
+        int length = text ? static_cast<int>(strnlen(text, 500)) : 0;
+        int n = ::MultiByteToWideChar(CP_ACP, 0, text, length, what, 511);
+        what[n > 0 ? n : 0] = 0;
+    } catch (...) {
+    }
+    FixedLine line;
+    line.Append(L"Unhandled exception in ");
+    line.Append(where);
+    line.Append(L": ");
+    line.Append(what);
+    FatalErrorLogger logger = g_fatalLogger.load();
+    try {
+        (logger ? logger : DebugOutput)(line.Text());
+    } catch (...) {
+        DebugOutput(line.Text());
+    }
+    ::TerminateProcess(::GetCurrentProcess(), kFatalErrorExitCode);
+    ::ExitProcess(kFatalErrorExitCode);
 }
 }  // namespace fw

@@ -12,8 +12,12 @@ INT_PTR CALLBACK FwDlgProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
     // procedure never sees WM_INITDIALOG; this is the fallback.
     CDialog* dlg = reinterpret_cast<CDialog*>(lp);
     if (!dlg || CWnd::FromHandlePermanent(hWnd)) return TRUE;
-    dlg->SubclassWindow(hWnd);
-    return dlg->WindowProc(WM_INITDIALOG, wp, lp);
+    try {
+        dlg->SubclassWindow(hWnd);
+        return dlg->WindowProc(WM_INITDIALOG, wp, lp);
+    } catch (...) {
+        fw::EndOnException(L"the dialog procedure (WM_INITDIALOG)");
+    }
 }
 
 // Copies the template and takes WS_VISIBLE off it: the loop shows the dialog itself, and only

@@ -40,9 +40,23 @@ LRESULT CALLBACK CbtHook(int code, WPARAM wp, LPARAM lp) {
     if (code == HCBT_CREATEWND && t_pendingCreate && !IsInputMethodWindow(reinterpret_cast<HWND>(wp))) {
         CWnd* wnd = t_pendingCreate;
         t_pendingCreate = nullptr;
-        wnd->SubclassWindow(reinterpret_cast<HWND>(wp));
+        try {
+            wnd->SubclassWindow(reinterpret_cast<HWND>(wp));
+        } catch (...) {
+            fw::EndOnException(L"the window creation hook");
+        }
     }
     return CallNextHookEx(t_cbtHook, code, wp, lp);
+}
+
+// Ends the program on an exception that a handler let out (see fw::EndOnException); the line names
+// the message and the window's class.
+[[noreturn]] void EndInWindowProcedure(HWND hWnd, UINT msg) noexcept {
+    wchar_t name[64] = {};
+    ::GetClassNameW(hWnd, name, 64);
+    wchar_t where[160] = {};
+    swprintf(where, 160, L"message 0x%04X to a window of class %ls", msg, name);
+    fw::EndOnException(where);
 }
 
 }  // namespace
@@ -58,16 +72,20 @@ struct WndAccess {
 LRESULT CALLBACK FwWndProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
     CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
     if (!wnd) return ::DefWindowProcW(hWnd, msg, wp, lp);
-    t_current.push_back({wnd, msg, wp, lp});
-    LRESULT result = wnd->WindowProc(msg, wp, lp);
-    t_current.pop_back();
-    if (msg == WM_NCDESTROY) {
-        // The window is gone: put its own procedure back and let the object know.
-        if (wnd->m_pfnSuper) ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(wnd->m_pfnSuper));
-        WndAccess::Detach(wnd);
-        wnd->PostNcDestroy();
+    try {
+        t_current.push_back({wnd, msg, wp, lp});
+        LRESULT result = wnd->WindowProc(msg, wp, lp);
+        t_current.pop_back();
+        if (msg == WM_NCDESTROY) {
+            // The window is gone: put its own procedure back and let the object know.
+            if (wnd->m_pfnSuper) ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(wnd->m_pfnSuper));
+            WndAccess::Detach(wnd);
+            wnd->PostNcDestroy();
+        }
+        return result;
+    } catch (...) {
+        EndInWindowProcedure(hWnd, msg);
     }
-    return result;
 }
 
 namespace fw {

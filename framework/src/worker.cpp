@@ -1,11 +1,16 @@
 #include "fw/worker.h"
 
+#include "fw/app.h"
 #include "fw/wnd.h"
 
 namespace fw {
 
 DWORD WINAPI WorkerThread::Entry(LPVOID self) {
-    static_cast<WorkerThread*>(self)->work_();
+    try {
+        static_cast<WorkerThread*>(self)->work_();
+    } catch (...) {
+        EndOnException(L"a worker thread");
+    }
     return 0;
 }
 

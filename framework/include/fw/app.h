@@ -66,4 +66,20 @@ CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID param, int priority = THR
 namespace fw {
 // Program entry used by wWinMain: runs the application object's start-up.
 int AppMain(HINSTANCE instance, LPWSTR cmdLine, int cmdShow);
+
+// An exception never unwinds through the system's code: the framework's window and dialog
+// procedures, thread entries and program entry catch it, write one line about it and end the
+// process at once with this exit code (the code the run-time library's abort gives as well). No
+// destructor runs after that: a tester's result block stays as it was, so its run reads as broken
+// off, never as passed.
+const int kFatalErrorExitCode = 3;
+
+// Where that line goes. The default writes it with OutputDebugString; a program sets its own at
+// start, before its first window or thread. Null puts the default back.
+typedef void (*FatalErrorLogger)(const wchar_t* line);
+void SetFatalErrorLogger(FatalErrorLogger logger);
+
+// Called only inside a catch block: writes "Unhandled exception in <where>: <what>" through the
+// logger and ends the process with kFatalErrorExitCode.
+[[noreturn]] void EndOnException(const wchar_t* where) noexcept;
 }

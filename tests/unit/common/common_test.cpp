@@ -14,6 +14,7 @@
 #include "common/safename.h"
 #include "common/split.h"
 #include "common/system.h"
+#include "testkit/tempdir.h"
 
 namespace {
 
@@ -133,10 +134,8 @@ TEST(GetModuleFileVersion, ReadsOurOwnVersionResource) {
 }
 
 TEST(FindFileOnPath, OnlyFullyQualifiedFoldersAreSearched) {
-    wchar_t tmp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, tmp);
-    CString dir = CString(tmp) + L"fw_path_test";
-    ::CreateDirectoryW(dir, nullptr);
+    testkit::TempDir temp(L"fw_path_test");
+    CString dir = temp.Folder();
     CString file = dir + L"\\tool_x.exe";
     ::CloseHandle(::CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     // The same name in the current folder must not be found through an empty or relative element.
@@ -166,8 +165,6 @@ TEST(FindFileOnPath, OnlyFullyQualifiedFoldersAreSearched) {
     }
     ::SetEnvironmentVariableW(L"path", had ? saved : nullptr);
     ::SetCurrentDirectoryW(cwd);
-    ::DeleteFileW(file);
-    ::RemoveDirectoryW(dir);
 }
 
 TEST(CopyToClipboard, PlacesUnicodeText) {

@@ -1,40 +1,147 @@
 // The flat button and the progress text bar.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "flatbutton.h"
+#include "testkit/pump.h"
 
 namespace {
 
-TEST(ScriptButton, GreyedAndInactiveStates) {
-    scriptbtn b;
-    b.m_tracking = 1;
-    b.m_normalColour = 0x112233;
-    b.m_hoverColour = 0x445566;
+using testkit::PumpUntil;
 
-    b.SetEnable(0);
-    EXPECT_EQ(0, b.m_tracking);
-    EXPECT_EQ(0x00C8C8C8u, b.m_textColour);
-    EXPECT_EQ(0x112233u, b.m_backColour);
+const UINT kButtonId = 1201;
 
-    b.SetEnable(1);
-    EXPECT_EQ(1, b.m_tracking);
-    EXPECT_EQ(0u, b.m_textColour);
+// The button's owner: counts the clicks that reach it and notes a marker posted after them.
+class ButtonHost : public CWnd {
+public:
+    int clicks = 0;
+    bool marker = false;
+    void OnClicked() { ++clicks; }
+    LRESULT OnMarker(WPARAM, LPARAM) {
+        marker = true;
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ButtonHost, CWnd)
+    ON_STN_CLICKED(kButtonId, OnClicked)
+    ON_MESSAGE(WM_APP, OnMarker)
+END_MESSAGE_MAP()
 
-    b.SetInactive(1);
-    EXPECT_EQ(0, b.m_tracking);
-    EXPECT_EQ(0u, b.m_textColour);  // inactive keeps the enabled text colour
-    b.SetInactive(0);
-    EXPECT_EQ(1, b.m_tracking);
+// The pixels a window shows, read back from its device context once it has painted.
+class Pixels {
+public:
+    explicit Pixels(HWND window) {
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        RECT r;
+        ::GetClientRect(window, &r);
+        width_ = r.right;
+        height_ = r.bottom;
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = width_;
+        bi.bmiHeader.biHeight = -height_;  // top-down
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        HDC source = ::GetDC(window);
+        HDC memory = ::CreateCompatibleDC(source);
+        void* bits = nullptr;
+        HBITMAP bitmap = ::CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        ::BitBlt(memory, 0, 0, width_, height_, source, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        const uint32_t* p = static_cast<const uint32_t*>(bits);
+        pixels_.assign(p, p + static_cast<size_t>(width_) * static_cast<size_t>(height_));
+        ::SelectObject(memory, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(memory);
+        ::ReleaseDC(window, source);
+    }
+    COLORREF At(int x, int y) const {
+        uint32_t v = pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
+    // Pixels of exactly this colour from column left on.
+    int Count(COLORREF colour, int left) const {
+        int n = 0;
+        for (int y = 0; y < height_; ++y)
+            for (int x = left; x < width_; ++x) n += At(x, y) == colour ? 1 : 0;
+        return n;
+    }
+    int Height() const { return height_; }
 
-    b.Select();
-    EXPECT_EQ(1, b.m_highlighted);
-    EXPECT_EQ(0x445566u, b.m_backColour);
-    b.Deselect();
-    EXPECT_EQ(0, b.m_highlighted);
-    EXPECT_EQ(0x112233u, b.m_backColour);
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint32_t> pixels_;
+};
 
-    b.SetColors(0x010101, 0x020202);
-    EXPECT_EQ(0x010101u, b.m_backColour);
+class FlatButton : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.CreateEx(0, nullptr, L"button host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 340, 90), nullptr, 0));
+        ASSERT_TRUE(button.Create(L"RUN", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SS_NOTIFY | SS_OWNERDRAW,
+                                  CRect(10, 10, 310, 70), &host, kButtonId));
+        button.SetEnable(1);
+    }
+    void TearDown() override { host.DestroyWindow(); }
+    void Click() {
+        host.marker = false;
+        button.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 30));
+        button.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 30));
+        host.PostMessage(WM_APP);
+        ASSERT_TRUE(PumpUntil([this] { return host.marker; }, 5000));
+    }
+    ButtonHost host;
+    scriptbtn button;
+};
+
+// The colours a technician sees in each state: the fill (between the frame and the text, which
+// starts 50 pixels in), the frame, and the text.
+TEST_F(FlatButton, PaintsItsStates) {
+    const COLORREF normal = 0x00E5B868, hover = 0x00FFB868, white = 0x00FFFFFF, highlight = 0x00FF6464;
+    const COLORREF black = 0x00000000, grey = 0x00C8C8C8;
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        COLORREF back, frame, text, absentText;
+    };
+    const Step steps[] = {
+        {"normal", [] {}, normal, white, black, grey},
+        {"hover", [this] { button.SendMessage(WM_MOUSEHOVER); }, hover, white, black, grey},
+        {"left", [this] { button.SendMessage(WM_MOUSELEAVE); }, normal, white, black, grey},
+        {"selected", [this] { button.Select(); }, hover, highlight, black, grey},
+        {"deselected", [this] { button.Deselect(); }, normal, white, black, grey},
+        {"greyed", [this] { button.SetEnable(0); }, normal, white, grey, black},
+        {"greyed under the mouse", [this] { button.SendMessage(WM_MOUSEHOVER); }, normal, white, grey, black},
+        {"enabled again", [this] { button.SetEnable(1); }, normal, white, black, grey},
+        {"inactive", [this] { button.SetInactive(1); }, normal, white, black, grey},
+        {"inactive under the mouse", [this] { button.SendMessage(WM_MOUSEHOVER); }, normal, white, black, grey},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        Pixels shot(button.m_hWnd);
+        const int middle = shot.Height() / 2;
+        EXPECT_EQ(s.back, shot.At(25, middle)) << s.name;
+        EXPECT_EQ(s.frame, shot.At(0, middle)) << s.name;
+        EXPECT_GT(shot.Count(s.text, 50), 20) << s.name << ": the text in its colour";
+        EXPECT_EQ(0, shot.Count(s.absentText, 0)) << s.name << ": no text in the other state's colour";
+    }
+}
+
+// None of the states disables the window: a greyed or inactive button still tells its owner of a
+// click (once), and the owner decides.
+TEST_F(FlatButton, ClickOnAGreyedOrInactiveButtonReachesTheOwner) {
+    button.SetEnable(0);
+    Click();
+    EXPECT_EQ(1, host.clicks);
+    button.SetEnable(1);
+    button.SetInactive(1);
+    Click();
+    EXPECT_EQ(2, host.clicks);
 }
 
 TEST(ProgressText, FilledWidth) {

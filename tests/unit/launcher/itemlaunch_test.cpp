@@ -8,8 +8,13 @@
 #include "itemtile.h"
 #include "res_tile.h"
 #include "sharemem.h"
+#include "testkit/pump.h"
+#include "testkit/tempdir.h"
 
 namespace {
+
+using testkit::PumpUntil;
+using testkit::TempDir;
 
 std::wstring TestProgramFolder() {
     wchar_t path[MAX_PATH] = {};
@@ -19,38 +24,6 @@ std::wstring TestProgramFolder() {
 }
 
 std::wstring StandinPath() { return TestProgramFolder() + L"standin.exe"; }
-
-// A folder of this test process for the files it starts; removed at the end.
-class TempFolder {
-public:
-    explicit TempFolder(const wchar_t* name) {
-        wchar_t tmp[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, tmp);
-        dir_ = std::wstring(tmp) + name + L" " + std::to_wstring(::GetCurrentProcessId()) + L"\\";
-        ::CreateDirectoryW(dir_.c_str(), nullptr);
-    }
-    ~TempFolder() {
-        for (const auto& f : files_) ::DeleteFileW(f.c_str());
-        ::RemoveDirectoryW(dir_.c_str());
-    }
-    // Writes a UTF-16 file with its byte-order mark; returns its full path.
-    std::wstring Write(const std::wstring& name, const std::wstring& text) {
-        std::wstring full = dir_ + name;
-        HANDLE h = ::CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD done = 0;
-        const wchar_t bom = 0xFEFF;
-        ::WriteFile(h, &bom, 2, &done, nullptr);
-        ::WriteFile(h, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &done, nullptr);
-        ::CloseHandle(h);
-        files_.push_back(full);
-        return full;
-    }
-    const std::wstring& Dir() const { return dir_; }
-
-private:
-    std::wstring dir_;
-    std::vector<std::wstring> files_;
-};
 
 // The script window's stand-in: it receives WM_ITEM_FINISHED and gives the test a tick of its own.
 class TileHost : public CWnd {
@@ -71,24 +44,6 @@ BEGIN_MESSAGE_MAP(TileHost, CWnd)
     ON_MESSAGE(WM_ITEM_FINISHED, OnItemFinished)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
-
-// Runs the thread's messages until done() or the deadline; false at the deadline.
-bool PumpUntil(const std::function<bool()>& done, DWORD ms, HANDLE also = nullptr) {
-    DWORD start = ::GetTickCount();
-    while (!done()) {
-        DWORD spent = ::GetTickCount() - start;
-        if (spent >= ms) return false;
-        ::MsgWaitForMultipleObjects(also ? 1 : 0, also ? &also : nullptr, FALSE, ms - spent, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!fw::PreTranslate(&msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-        }
-    }
-    return true;
-}
 
 std::wstring Hex(const std::vector<BYTE>& head) {
     std::wstring line;
@@ -322,8 +277,8 @@ TEST_F(Launch, MissingFileIsBreakAtOnce) {
 // The shell finds nothing to open the file with: a start failure, and no error box waits for a
 // technician (the test would hang there).
 TEST_F(Launch, FileWithoutProgramIsBreakWithoutAnErrorBox) {
-    TempFolder folder(L"tile unknown");
-    tile.m_launchFile = folder.Write(L"result.qzunknown", L"nothing").c_str();
+    TempDir folder(L"tile unknown");
+    tile.m_launchFile = folder.Write(L"result.qzunknown", L"nothing");
     tile.m_type = L"tEXT";
     tile.LaunchModule();
     ASSERT_TRUE(PumpUntil([this] { return !host.finished.empty(); }, 5000));
@@ -335,14 +290,14 @@ TEST_F(Launch, RegistryFileIsImportedByRegExe) {
     const wchar_t* key = L"Software\\QZTileTest";
     ::RegDeleteKeyW(HKEY_CURRENT_USER, key);
     std::wstring value = L"imported by " + std::to_wstring(::GetCurrentProcessId());
-    TempFolder folder(L"tile reg");
-    std::wstring file = folder.Write(L"set value.reg", L"Windows Registry Editor Version 5.00\r\n\r\n"
+    TempDir folder(L"tile reg");
+    CString file = folder.Write(L"set value.reg", L"Windows Registry Editor Version 5.00\r\n\r\n"
                                                        L"[HKEY_CURRENT_USER\\Software\\QZTileTest]\r\n"
                                                        L"\"Imported\"=\"" + value + L"\"\r\n\r\n");
     // Relative to the current folder, as a script names it.
     wchar_t old[MAX_PATH];
     ::GetCurrentDirectoryW(MAX_PATH, old);
-    ::SetCurrentDirectoryW(folder.Dir().c_str());
+    ::SetCurrentDirectoryW(folder.path);
     tile.m_type = L"tEXT";
     tile.m_launchFile = L"set value.reg";
     tile.LaunchModule();
@@ -365,9 +320,9 @@ TEST_F(Launch, RegistryFileIsImportedByRegExe) {
 
 // A full path that does not fit MAX_PATH - 1 characters is refused, not cut to another name.
 TEST_F(Launch, RegistryFileWithTooLongAPathIsRefused) {
-    TempFolder base(L"tile long");
-    if (base.Dir().size() > 200) GTEST_SKIP() << "the temporary folder is too deep already";
-    std::wstring deep = base.Dir() + std::wstring(240 - base.Dir().size(), L'd');
+    TempDir base(L"tile long");
+    if (base.path.GetLength() > 200) GTEST_SKIP() << "the temporary folder is too deep already";
+    std::wstring deep = base.path.str() + std::wstring(static_cast<size_t>(240 - base.path.GetLength()), L'd');
     ASSERT_TRUE(::CreateDirectoryW(deep.c_str(), nullptr));
     std::wstring name = L"a-registry-file-with-a-long-name.reg";
     std::wstring full = L"\\\\?\\" + deep + L"\\" + name;
@@ -397,9 +352,9 @@ TEST_F(Launch, DriverFileWithoutInfDefaultInstallIsBreak) {
     std::wstring installer = std::wstring(system) + L"\\InfDefaultInstall.exe";
     if (::GetFileAttributesW(installer.c_str()) != INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "InfDefaultInstall.exe is here";
-    TempFolder folder(L"tile inf");
+    TempDir folder(L"tile inf");
     tile.m_type = L"tEXT";
-    tile.m_launchFile = folder.Write(L"driver.inf", L"[Version]\r\nSignature=\"$Windows NT$\"\r\n").c_str();
+    tile.m_launchFile = folder.Write(L"driver.inf", L"[Version]\r\nSignature=\"$Windows NT$\"\r\n");
     tile.LaunchModule();
     EXPECT_EQ(1, tile.m_inf);
     EXPECT_EQ(0, _wcsicmp(installer.c_str(), tile.m_startPath));

@@ -13,35 +13,13 @@
 #include "maindlg.h"
 #include "report_summary.h"
 #include "report_writer.h"
+#include "testkit/tempdir.h"
 
 namespace {
 
 bool Japanese() { return ::GetUserDefaultLCID() == 1041; }
 
-// A folder of its own under the temporary folder, removed with what the test left in it.
-class ReportDir {
-public:
-    ReportDir() {
-        wchar_t tmp[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, tmp);
-        path.Format(L"%sreport_%lu_%lu\\", tmp, ::GetCurrentProcessId(), ++counter);
-        ::CreateDirectoryW(path, nullptr);
-    }
-    ~ReportDir() {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = ::FindFirstFileW(path + L"*", &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileW(path + fd.cFileName);
-            } while (::FindNextFileW(h, &fd));
-            ::FindClose(h);
-        }
-        ::RemoveDirectoryW(path);
-    }
-    CString path;
-    static unsigned long counter;
-};
-unsigned long ReportDir::counter = 0;
+using testkit::TempDir;
 
 void WriteBytes(const CString& file, const std::string& bytes) {
     HANDLE h = ::CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -280,7 +258,7 @@ TEST(Summary, NothingScannedLeavesOnlyTheFixedRows) {
 }
 
 TEST(Summary, LabelsFromTheSettingsSectionOfTheLanguage) {
-    ReportDir dir;
+    TempDir dir;
     CString ini = dir.path + L"config.ini";
     // UTF-16 with a byte-order mark, so the profile functions read the Japanese text exactly.
     std::wstring text = L"\xFEFF[log]\r\ncModel=\r\ncDrive=ドライブ\r\n[log_eng]\r\ncDriveCap=Size\r\ncTest=" +
@@ -385,7 +363,7 @@ TEST(ReportLine, CsvAndTextForms) {
 }
 
 TEST(ReportFile, CsvAndTextFilesExactly) {
-    ReportDir dir;
+    TempDir dir;
     std::vector<REPORT_ROW> rows = {{L"PC Model", L"X1"}, {L"Memory", L"8 GB"}, {L"CPU Core", L"\t4 Cores\n"}};
     const struct {
         bool text;
@@ -405,7 +383,7 @@ TEST(ReportFile, CsvAndTextFilesExactly) {
 }
 
 TEST(ReportFile, LanguageBytesInTheAnsiCodePage) {
-    ReportDir dir;
+    TempDir dir;
     REPORT_FILE report;
     report.path = dir.path + L"jp.txt";
     report.lines.push_back(ReportListLine({L"機種", L"X1"}, true));
@@ -430,7 +408,7 @@ TEST(ReportFile, LanguageBytesInTheAnsiCodePage) {
 }
 
 TEST(ReportFile, AppendSeparatorByForm) {
-    ReportDir dir;
+    TempDir dir;
     const std::string old = "\"old\",\"1\"\r\n";
     const std::string line = "\"new\",\"2\"\r\n";
     const struct {
@@ -458,7 +436,7 @@ TEST(ReportFile, AppendSeparatorByForm) {
 }
 
 TEST(ReportFile, OpenFailureWritesNothing) {
-    ReportDir dir;
+    TempDir dir;
     REPORT_FILE report;
     report.path = dir.path + L"no such folder\\r.csv";
     report.lines = {L"x"};
@@ -467,7 +445,7 @@ TEST(ReportFile, OpenFailureWritesNothing) {
 }
 
 TEST(ReportFile, WriteErrorIsAFailureAndLeavesTheFileAsItWas) {
-    ReportDir dir;
+    TempDir dir;
     const std::string old = "\"old\",\"1\"\r\n";
     const struct {
         const char* name;
@@ -545,7 +523,7 @@ TEST(ReportFile, NetworkFolderIsConnectedAtItsShare) {
     }
 
     // A local folder is written without any connection.
-    ReportDir dir;
+    TempDir dir;
     REPORT_FILE local;
     local.path = dir.path + L"r.csv";
     local.lines = {L"x"};
@@ -577,7 +555,7 @@ protected:
 };
 
 TEST_F(MainWindowReport, SummaryFromTheWindowsMembers) {
-    ReportDir dir;
+    TempDir dir;
     CString ini = dir.path + L"config.ini";
     WriteBytes(ini, "[log_eng]\r\nadd1=Asset\r\n[log]\r\nadd1=Kanri\r\n");
     CqzlaunchDlg& d = *dlg_;
@@ -608,7 +586,7 @@ TEST_F(MainWindowReport, SummaryFromTheWindowsMembers) {
 }
 
 TEST_F(MainWindowReport, ReportTakesTheSettingsFormAndAppendBit) {
-    ReportDir dir;
+    TempDir dir;
     CqzlaunchDlg& d = *dlg_;
     d.m_summaryLabels.Add(L"PC Model");
     d.m_summaryValues.Add(L"X1");

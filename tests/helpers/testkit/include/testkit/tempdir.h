@@ -1,11 +1,11 @@
-// A folder of a test's own under the temporary folder, with UTF-16 text files (the profile
-// functions read them exactly in any code page); removed at the end.
+// A folder of a test's own under the temporary folder, removed at the end with everything the
+// test left in it (subfolders too). Text files are written in UTF-16 with a byte-order mark: the
+// profile functions read them exactly in any code page.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 #include "fw/strings.h"
 
@@ -13,32 +13,33 @@ namespace testkit {
 
 class TempDir {
 public:
-    TempDir() {
+    // The folder's name starts with prefix (blanks are kept: a path with blanks is a case of its
+    // own), then this process's id and a counter.
+    explicit TempDir(const wchar_t* prefix = L"test") {
         static unsigned long counter = 0;
         wchar_t tmp[MAX_PATH];
         ::GetTempPathW(MAX_PATH, tmp);
-        path.Format(L"%stest_%lu_%lu\\", tmp, ::GetCurrentProcessId(), ++counter);
+        path.Format(L"%s%s_%lu_%lu\\", tmp, prefix, ::GetCurrentProcessId(), ++counter);
         ::CreateDirectoryW(path, nullptr);
     }
     ~TempDir() { Remove(path); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    // Writes name (subfolders are made) from UTF-8 text; the full path.
-    CString Write(const CString& name, const char* utf8) {
+    // Writes name (a subfolder in the name is made) from UTF-8 text; the full path.
+    CString Write(const CString& name, const char* utf8) { return Write(name, fw::Widen(utf8, -1, CP_UTF8)); }
+    CString Write(const CString& name, const std::wstring& text) {
         CString full = path + name;
-        int slash = full.ReverseFind(L'\\');
-        ::CreateDirectoryW(full.Left(slash), nullptr);
-        std::wstring text = fw::Widen(utf8, -1, CP_UTF8);
+        ::CreateDirectoryW(full.Left(full.ReverseFind(L'\\')), nullptr);
         HANDLE h = ::CreateFileW(full, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD done;
+        DWORD done = 0;
         const wchar_t bom = 0xFEFF;
         ::WriteFile(h, &bom, 2, &done, nullptr);
-        ::WriteFile(h, text.data(), static_cast<DWORD>(text.size() * 2), &done, nullptr);
+        ::WriteFile(h, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &done, nullptr);
         ::CloseHandle(h);
         return full;
     }
-    // The bytes of a file in the folder.
+    // The bytes of a file in the folder; empty when it is missing.
     std::string Read(const CString& name) const {
         std::string out;
         HANDLE h = ::CreateFileW(path + name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
@@ -50,6 +51,10 @@ public:
         ::CloseHandle(h);
         return out;
     }
+    // The folder without its closing separator.
+    CString Folder() const { return path.Left(path.GetLength() - 1); }
+
+    // The folder, with its closing separator.
     CString path;
 
 private:
