@@ -37,10 +37,13 @@ ShipFolder::ShipFolder() {
     static unsigned counter = 0;
     wchar_t tmp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, tmp);
-    wchar_t name[64];
-    swprintf(name, 64, L"ship_%lu_%u\\", static_cast<unsigned long>(::GetCurrentProcessId()), ++counter);
-    dir_ = std::wstring(tmp) + name;
-    ::CreateDirectoryW(dir_.c_str(), nullptr);
+    // A folder that did not exist before: process ids come round again, and a folder that an
+    // earlier test could not remove (a program still running in it) is not ours.
+    do {
+        wchar_t name[64];
+        swprintf(name, 64, L"ship_%lu_%u\\", static_cast<unsigned long>(::GetCurrentProcessId()), ++counter);
+        dir_ = std::wstring(tmp) + name;
+    } while (!::CreateDirectoryW(dir_.c_str(), nullptr) && ::GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
 namespace {

@@ -19,8 +19,11 @@ public:
         static unsigned long counter = 0;
         wchar_t tmp[MAX_PATH];
         ::GetTempPathW(MAX_PATH, tmp);
-        path.Format(L"%s%s_%lu_%lu\\", tmp, prefix, ::GetCurrentProcessId(), ++counter);
-        ::CreateDirectoryW(path, nullptr);
+        // A folder that did not exist before: process ids come round again, and a folder that an
+        // earlier test could not remove (a program still running in it) is not ours.
+        do {
+            path.Format(L"%s%s_%lu_%lu\\", tmp, prefix, ::GetCurrentProcessId(), ++counter);
+        } while (!::CreateDirectoryW(path, nullptr) && ::GetLastError() == ERROR_ALREADY_EXISTS);
     }
     ~TempDir() { Remove(path); }
     TempDir(const TempDir&) = delete;
