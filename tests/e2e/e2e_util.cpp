@@ -70,7 +70,8 @@ void ShipFolder::Copy(const std::wstring& name) {
     std::wstring target = dir_ + name;
     size_t slash = target.rfind(L'\\');
     ::CreateDirectoryW(target.substr(0, slash).c_str(), nullptr);
-    ::CopyFileW((DistDir() + name).c_str(), target.c_str(), FALSE);
+    if (!::CopyFileW((DistDir() + name).c_str(), target.c_str(), FALSE))
+        fwprintf(stderr, L"Not copied (%lu): %ls to %ls\n", ::GetLastError(), (DistDir() + name).c_str(), target.c_str());
 }
 
 std::wstring ShipFolder::WriteIni(const std::wstring& name, const std::wstring& text) {
@@ -113,8 +114,11 @@ bool Program::Start(const std::wstring& exe, const std::wstring& args, const std
     si.cb = sizeof(si);
     std::vector<wchar_t> buf(cmd.begin(), cmd.end());
     buf.push_back(0);
-    return ::CreateProcessW(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            folder.empty() ? nullptr : folder.c_str(), &si, &pi_) != FALSE;
+    if (::CreateProcessW(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                         folder.empty() ? nullptr : folder.c_str(), &si, &pi_))
+        return true;
+    fwprintf(stderr, L"Not started (%lu): %ls\n", ::GetLastError(), cmd.c_str());
+    return false;
 }
 
 bool Program::WaitExit(DWORD ms, DWORD* code) {
