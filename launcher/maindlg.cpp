@@ -248,7 +248,7 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     m_label2.SetFont(&SuiteFont(120));
 
     LayoutResultScreen();
-    m_reportNote.Create(L"", WS_CHILD | SS_LEFT, Scaled(580, 262, 984, 362), this, IDC_REPORT_NOTE);
+    m_reportNote.Create(L"", WS_CHILD | SS_LEFT, Scaled(580, 262, 984, 322), this, IDC_REPORT_NOTE);
     m_reportNote.SetFont(&SuiteFont(90));
 
     DebugLog(L" init inforegion", 0);
