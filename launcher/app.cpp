@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "common/debuglog.h"
+#include "fw/handle.h"
 #include "maindlg.h"
 
 BEGIN_MESSAGE_MAP(CqzlaunchApp, CWinApp)
@@ -31,15 +32,17 @@ BOOL CqzlaunchApp::InitInstance() {
     // The run-time library converts text with the ANSI code page.
     setlocale(LC_ALL, ".ACP");
 
-    // One launcher at a time: a second start ends without a word.
-    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, kLauncherMutexName);
+    // One launcher at a time: a second start ends without a word. The mutex is held until the
+    // main window has closed.
+    fw::Handle mutex(::CreateMutexW(nullptr, FALSE, kLauncherMutexName));
     if (::GetLastError() != ERROR_ALREADY_EXISTS) {
         g_IsAdmin = ::IsUserAnAdmin() != 0 ? 1 : 0;
         CqzlaunchDlg dlg;
         m_pMainWnd = &dlg;
         dlg.DoModal();
         m_pMainWnd = nullptr;
+        // ExitInstance hands it to the process.
+        m_exitCode = dlg.m_exitCode;
     }
-    if (mutex) ::CloseHandle(mutex);
     return FALSE;
 }

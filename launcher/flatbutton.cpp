@@ -87,11 +87,7 @@ void scriptbtn::OnMouseLeave() {
 
 HBRUSH scriptbtn::CtlColor(CDC* dc, UINT ctlColor) {
     (void)ctlColor;
-    dc->SetTextColor(m_textColour);
-    dc->SetBkColor(m_backColour);
-    m_ctlBrush.DeleteObject();
-    m_ctlBrush.CreateSolidBrush(m_backColour);
-    return m_ctlBrush;
+    return SolidCtlColor(dc, m_textColour, m_backColour);
 }
 
 void scriptbtn::Paint(CDC& dc) {

@@ -40,9 +40,6 @@ protected:
     HBRUSH CtlColor(CDC* dc, UINT ctlColor);
     void Paint(CDC& dc) override;
     DECLARE_MESSAGE_MAP()
-
-private:
-    CBrush m_ctlBrush;
 };
 
 class CProgressStr : public CProgressCtrl {

@@ -119,9 +119,6 @@ protected:
     // The program could not be started: Break at once, the block closed.
     void FailStart();
     DECLARE_MESSAGE_MAP()
-
-private:
-    CBrush m_ctlBrush;
 };
 
 // Splits an option at single blanks (a blank is appended first; every text between two blanks is

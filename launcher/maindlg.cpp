@@ -68,6 +68,7 @@ BEGIN_MESSAGE_MAP(CqzlaunchDlg, CDialogEx)
     ON_WM_DESTROY()
     ON_WM_LBUTTONDOWN()
     ON_WM_RBUTTONDOWN()
+    ON_MESSAGE(WM_MENU_PROGRAM_ENDED, OnMenuProgramEnded)
 END_MESSAGE_MAP()
 
 CqzlaunchDlg::CqzlaunchDlg(CWnd* parent) : CDialogEx(IDD, parent) {
@@ -86,8 +87,6 @@ CqzlaunchDlg::CqzlaunchDlg(CWnd* parent) : CDialogEx(IDD, parent) {
 }
 
 CqzlaunchDlg::~CqzlaunchDlg() {
-    if (m_hMenuThread) ::CloseHandle(m_hMenuThread);
-    if (m_hShare) ::CloseHandle(m_hShare);
     ::SecureZeroMemory(m_logPass.GetBuffer(), m_logPass.GetLength() * sizeof(wchar_t));
 }
 
@@ -124,17 +123,15 @@ void CqzlaunchDlg::ReadConfig() {
     }
 }
 
-void CqzlaunchDlg::ApplySkin(COLORREF& buttonColour) {
-    if (m_skinPath.IsEmpty()) return;
-    CImage skin;
-    if (FAILED(skin.Load(m_skinPath))) return;
-    if (skin.GetWidth() != 1000 || skin.GetHeight() != 520) return;
-    buttonColour = skin.GetPixel(35, 190);
-    m_backColour = skin.GetPixel(680, 190);
+void CqzlaunchDlg::LoadBackground(COLORREF& buttonColour) {
+    buttonColour = m_backColour;
+    if (!LoadWindowPicture(m_background, IDB_BACKGROUND, m_skinPath)) return;
+    // A skin gives the colours too: the buttons' from the picture under them, the background's
+    // from the picture under the summary field.
+    buttonColour = PicturePixel(m_background, 35, 190);
+    m_backColour = PicturePixel(m_background, 680, 190);
     m_backBrush.DeleteObject();
     m_backBrush.CreateSolidBrush(m_backColour);
-    m_background.DeleteObject();
-    m_background.Attach(skin.Detach());
 }
 
 BOOL CqzlaunchDlg::OnInitDialog() {
@@ -195,22 +192,19 @@ BOOL CqzlaunchDlg::OnInitDialog() {
 
     if (m_winpeMenu == 1) BuildWinPEMenu();
 
-    // No title bar; the window keeps its system menu and its task-bar entry.
-    ModifyStyle(WS_CAPTION, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    ModifyStyle(0, WS_SYSMENU | WS_MINIMIZEBOX);
+    RemoveCaption(*this);
 
     SetWindowText(m_processorArch == PROCESSOR_ARCHITECTURE_AMD64 ? L"QZコンソール x64" : L"QZコンソール x86");
 
-    m_background.LoadBitmap(IDB_BACKGROUND);
-    COLORREF buttonColour = m_backColour;
-    ApplySkin(buttonColour);
+    COLORREF buttonColour;
+    LoadBackground(buttonColour);
 
     // Menu buttons: the commands of the running architecture, counted up to the first empty one.
     const CString* exec = (m_processorArch == PROCESSOR_ARCHITECTURE_AMD64) ? m_exec64 : m_exec32;
     m_buttonCount = CountMenuCommands(exec);
     for (int i = 0; i < m_buttonCount; ++i) {
         CRect r = MenuButtonRect(i, m_buttonCount);
-        auto* button = new scriptbtn;
+        auto button = std::make_unique<scriptbtn>();
         button->m_tracking = 1;
         button->m_textFormat = DT_CENTER | DT_VCENTER;
         button->m_textIndent = 0;
@@ -219,34 +213,25 @@ BOOL CqzlaunchDlg::OnInitDialog() {
         button->m_scalingMode = m_scaling;
         button->Create(m_scriptCaptions[i], WS_CHILD | WS_VISIBLE | WS_TABSTOP | SS_NOTIFY | SS_SIMPLE,
                        Scaled(r.left, r.top, r.right, r.bottom), this, IDC_MENU_BUTTON_FIRST + i);
-        m_pMenuButtons[i] = button;
+        m_pMenuButtons[i] = std::move(button);
     }
 
     InitResultList();
     FillResultList();
 
-    // The window takes the size of its picture at the display scale, centred on the desktop.
     m_textColour = 0xFFFFFF;
-    BITMAP bm{};
-    m_background.GetBitmap(&bm);
-    CRect window, client;
-    GetWindowRect(&window);
-    GetClientRect(&client);
-    int w = static_cast<int>(bm.bmWidth * m_scaleX) + window.Width() - client.Width();
-    int h = static_cast<int>(bm.bmHeight * m_scaleY) + window.Height() - client.Height();
-    CRect desktop;
-    ::GetWindowRect(::GetDesktopWindow(), &desktop);
-    SetWindowPos(nullptr, (desktop.Width() - w) / 2, (desktop.Height() - h) / 2, w, h, SWP_NOZORDER | SWP_NOOWNERZORDER);
+    FitWindowToPicture(*this, m_background, *this);
 
-    m_pBanner = new CStaticRegion;
+    m_pBanner = std::make_unique<CStaticRegion>();
     m_pBanner->m_scalingMode = m_scaling;
     m_pBanner->Create(L"", WS_CHILD | WS_VISIBLE | SS_SIMPLE, Scaled(590, 390, 800, 495), this, IDC_BANNER);
     m_pBanner->Hide();
 
-    m_pStatusButton = new scriptbtn;
+    m_pStatusButton = std::make_unique<scriptbtn>();
     m_pStatusButton->m_backColour = buttonColour;
     m_pStatusButton->m_normalColour = buttonColour;
     m_pStatusButton->m_scalingMode = m_scaling;
+    CRect client;
     GetClientRect(&client);
     client.DeflateRect(ScaleX(200), ScaleY(200));
     text.LoadString(IDS_RUNNING);
@@ -263,6 +248,8 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     m_label2.SetFont(&SuiteFont(120));
 
     LayoutResultScreen();
+    m_reportNote.Create(L"", WS_CHILD | SS_LEFT, Scaled(580, 262, 984, 322), this, IDC_REPORT_NOTE);
+    m_reportNote.SetFont(&SuiteFont(90));
 
     DebugLog(L" init inforegion", 0);
     m_summaryEdit.SetFont(&SuiteFont(90));
@@ -277,8 +264,8 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     DebugLog(L" init end", 0);
     UpdateData(FALSE);
 
-    if (m_scrButton != -1) SetTimer(4, 1000);
-    SetTimer(2, 1000);
+    if (m_scrButton != -1) SetTimer(TIMER_SCR_BUTTON, 1000);
+    SetTimer(TIMER_COMMAND_LINE_SCRIPT, 1000);
 
     if (ReadProfileInt(m_configPath, L"common", L"sysinf_open", 0) != 0) {
         CRect me;
@@ -313,7 +300,8 @@ void CqzlaunchDlg::ShowBusy() {
 }
 
 void CqzlaunchDlg::SwitchScreen(int screen) {
-    if (screen == 2) {
+    m_reportNote.ShowWindow(SW_HIDE);
+    if (screen == SCREEN_RESULT) {
         m_input1Edit.ShowWindow(SW_SHOW);
         m_input1Edit.SetFocus();
         m_input2Edit.ShowWindow(SW_SHOW);
@@ -344,7 +332,7 @@ void CqzlaunchDlg::SwitchScreen(int screen) {
             m_pMenuButtons[i]->ShowWindow(SW_SHOW);
             m_pMenuButtons[i]->Deselect();
         }
-        if (screen == 16) {
+        if (screen == SCREEN_BUSY) {
             Invalidate(TRUE);
             return;
         }
@@ -386,70 +374,53 @@ void CqzlaunchDlg::RunScript(const CString& path, bool fromMenu) {
         BuildLogSummary();
         if (!fromMenu) UpdateData(TRUE);
         FillResultList();
-        m_screen = (m_logShow > 0) ? 2 : 0;
+        m_screen = (m_logShow > 0) ? SCREEN_RESULT : SCREEN_MENU;
     } else {
-        m_screen = 0;
+        m_screen = SCREEN_MENU;
     }
     g_MenuBusy = 0;
     SwitchScreen(m_screen);
 }
 
-UINT RunProcessThread(LPVOID param) {
-    // The thread owns its copy of the command line (CreateProcessW may write into it).
-    std::unique_ptr<wchar_t[]> commandLine(static_cast<wchar_t*>(param));
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION pi{};
-    ::SetLastError(0);
-    if (!::CreateProcessW(nullptr, commandLine.get(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS,
-                          nullptr, nullptr, &si, &pi)) {
-        DWORD error = ::GetLastError();
-        wchar_t* message = nullptr;
-        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                         error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&message), 0, nullptr);
-        CString text;
-        text.Format(L"Menu program not started (%lu): %s", error, commandLine.get());
-        DebugLog(text, 0);
-        ::MessageBoxW(nullptr, message ? message : L"", L"エラー", MB_ICONEXCLAMATION);
-        if (message) ::LocalFree(message);
-        return 0;
+void CqzlaunchDlg::StartMenuProgram(const CString& command) {
+    m_closeButton.EnableWindow(FALSE);
+    m_menuRun = std::make_unique<MenuProgramRun>();
+    if (!m_menuRun->Start(command, m_shareName, m_hWnd)) {
+        DebugLog(L"Menu program thread not started: " + command, 0);
+        EndMenuProgram();
+        return;
     }
-    ::WaitForSingleObject(pi.hProcess, INFINITE);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
+    ShowBusy();
+    m_screen |= SCREEN_BUSY;
+}
+
+LRESULT CqzlaunchDlg::OnMenuProgramEnded(WPARAM error, LPARAM exitCode) {
+    (void)exitCode;
+    // The one message of the run going on; nothing else ends the busy screen.
+    if (!m_menuRun) return 0;
+    if (error != 0) {
+        const CString& command = m_menuRun->CommandLine();
+        CString line;
+        line.Format(L"Menu program not started (%lu): %s", static_cast<DWORD>(error), command);
+        DebugLog(line, 0);
+        ::MessageBoxW(m_hWnd, MenuProgramErrorText(command, static_cast<DWORD>(error)), L"エラー", MB_ICONEXCLAMATION);
+    }
+    EndMenuProgram();
     return 0;
 }
 
-void CqzlaunchDlg::StartMenuProgram(const CString& command) {
-    m_closeButton.EnableWindow(FALSE);
-    m_hShare = CreateSharedMemory(m_shareName, kShareBlockSize, kShareMarker, sizeof(kShareMarker));
-
-    auto* copy = new wchar_t[static_cast<size_t>(command.GetLength()) + 1];
-    wcscpy(copy, command);
-    CWinThread* thread = AfxBeginThread(RunProcessThread, copy);
-    if (!thread) {
-        delete[] copy;
-        DebugLog(L"Menu program thread not started: " + command, 0);
-        if (m_hShare) ::CloseHandle(m_hShare);
-        m_hShare = nullptr;
-        m_closeButton.EnableWindow(TRUE);
-        g_MenuBusy = 0;
-        m_screen = 0;
-        SwitchScreen(0);
-        return;
-    }
-    m_hMenuThread = thread->m_hThread;
-    ::WaitForSingleObject(m_hMenuThread, 200);
-
-    ShowBusy();
-    SetTimer(1, 1000);
-    m_screen |= 16;
+void CqzlaunchDlg::EndMenuProgram() {
+    // The worker has posted its message and ended (or never ran); the result block goes with it.
+    m_menuRun.reset();
+    m_closeButton.EnableWindow(TRUE);
+    g_MenuBusy = 0;
+    if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    m_screen = SCREEN_MENU;
+    SwitchScreen(SCREEN_MENU);
 }
 
 void CqzlaunchDlg::RunCommandLineScript() {
-    KillTimer(2);
+    KillTimer(TIMER_COMMAND_LINE_SCRIPT);
     if (m_cmdLineScript.IsEmpty() || !::PathFileExistsW(m_cmdLineScript) || ::PathIsDirectoryW(m_cmdLineScript)) return;
     if (g_MenuBusy == 1) return;
     g_MenuBusy = 1;
@@ -459,7 +430,8 @@ void CqzlaunchDlg::RunCommandLineScript() {
 }
 
 void CqzlaunchDlg::WriteAutomaticReport() {
-    if (g_ScriptResult.auto_exit != 1 && g_ScriptResult.autolog != 1) return;
+    const bool unattended = g_ScriptResult.auto_exit == 1;
+    if (!unattended && g_ScriptResult.autolog != 1) return;
     CString name(g_ScriptResult.logfile);
     if (name.IsEmpty()) {
         // The model row is one of the table's leading rows, which give one summary row each.
@@ -472,46 +444,35 @@ void CqzlaunchDlg::WriteAutomaticReport() {
     }
     MakeSafeFileName(name);
     if (!WriteLogReport(name, m_logExt)) {
-        // The result screen stays up (no automatic end) so the technician can save it by hand.
         CString file = m_logExt.IsEmpty() ? name : name + L"." + m_logExt;
         DebugLog(L"Automatic report not written: " + file, 0);
         CString text;
         text.Format(IDS_REPORT_NOT_WRITTEN, file);
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-        return;
+        if (!unattended) {
+            // The technician is there: the box, and the result screen stays for a save by hand.
+            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        // Nobody answers a box in an unattended run: the screen says it, the exit code tells it.
+        m_reportNote.SetWindowText(text);
+        m_reportNote.ShowWindow(SW_SHOW);
+        m_exitCode = 1;
     }
-    if (g_ScriptResult.auto_exit == 1) SetTimer(3, 3000);
+    if (unattended) SetTimer(TIMER_AUTO_EXIT, kAutoExitDelayMs);
 }
 
 void CqzlaunchDlg::OnTimer(UINT_PTR id) {
     switch (id) {
-        case 1: {
-            DWORD code = STILL_ACTIVE;
-            if (m_hMenuThread && ::GetExitCodeThread(m_hMenuThread, &code) && code == STILL_ACTIVE) break;
-            if (m_hShare) ::CloseHandle(m_hShare);
-            m_hShare = nullptr;
-            m_closeButton.EnableWindow(TRUE);
-            if (m_pStatusButton) m_pStatusButton->ShowWindow(SW_HIDE);
-            m_summaryEdit.EnableWindow(TRUE);
-            g_MenuBusy = 0;
-            KillTimer(1);
-            if (m_hMenuThread) ::CloseHandle(m_hMenuThread);
-            m_hMenuThread = nullptr;
-            if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-            m_screen = 0;
-            SwitchScreen(0);
-            break;
-        }
-        case 2:
-            KillTimer(2);
+        case TIMER_COMMAND_LINE_SCRIPT:
+            KillTimer(TIMER_COMMAND_LINE_SCRIPT);
             RunCommandLineScript();
             break;
-        case 3:
-            KillTimer(3);
+        case TIMER_AUTO_EXIT:
+            KillTimer(TIMER_AUTO_EXIT);
             EndDialog(0);
             break;
-        case 4:
-            KillTimer(4);
+        case TIMER_SCR_BUTTON:
+            KillTimer(TIMER_SCR_BUTTON);
             if (m_scrButton != -1) OnScriptButton(IDC_MENU_BUTTON_FIRST + m_scrButton);
             break;
         default:
@@ -546,7 +507,7 @@ void CqzlaunchDlg::OnPaint() {
         dc.TextOut(ScaleX(25), ScaleY(125), m_windowCaption);
         dc.SelectObject(oldFont);
 
-        if (m_screen == 0) {
+        if (m_screen == SCREEN_MENU) {
             // The frame around the summary field, a little darker than the background.
             CPen pen(PS_SOLID, 2, DarkenColour(m_backColour, 0x0A0A0A));
             CPen* oldPen = dc.SelectObject(&pen);
@@ -554,7 +515,7 @@ void CqzlaunchDlg::OnPaint() {
             dc.Rectangle(ScaleX(675), ScaleY(180), ScaleX(987), ScaleY(484));
             dc.SelectObject(oldBrush);
             dc.SelectObject(oldPen);
-        } else if (m_screen == 2 && m_verdict >= 0 && m_verdict <= 2 && m_pBanner) {
+        } else if (m_screen == SCREEN_RESULT && m_verdict >= 0 && m_verdict <= 2 && m_pBanner) {
             m_pBanner->Show();
             const RESULT_COLOR_ROW& row = ResultColors[m_verdict];
             m_pBanner->SetText(row.text, row.textColor, row.backColor, row.textColor);
@@ -583,17 +544,16 @@ HBRUSH CqzlaunchDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 }
 
 void CqzlaunchDlg::OnDestroy() {
+    // A menu program still running is let go, not waited for: it runs on after the launcher.
+    m_menuRun.reset();
     if (m_wifiOff != 0) SwitchWifi(true);
     CDialogEx::OnDestroy();
 }
 
 LRESULT CqzlaunchDlg::OnNcHitTest(CPoint point) {
-    LRESULT hit = CDialogEx::OnNcHitTest(point);
     CPoint p = point;
     ScreenToClient(&p);
-    // The band along the top right of the picture drags the captionless window.
-    if (hit == HTCLIENT && p.y < ScaleY(90) && p.x > ScaleX(100)) return HTCAPTION;
-    return hit;
+    return CaptionBandHitTest(p, CDialogEx::OnNcHitTest(point), *this);
 }
 
 void CqzlaunchDlg::OnBnClickedExit() {
@@ -607,8 +567,8 @@ void CqzlaunchDlg::OnBnClickedExit() {
 }
 
 void CqzlaunchDlg::OnBnClickedMainMenu() {
-    SwitchScreen(0);
-    m_screen = 0;
+    SwitchScreen(SCREEN_MENU);
+    m_screen = SCREEN_MENU;
 }
 
 LRESULT CqzlaunchDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {

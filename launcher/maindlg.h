@@ -1,16 +1,18 @@
 // The launcher's main window: menu screen, busy screen and result screen.
 #pragma once
 
+#include <memory>
+
 #include "banner.h"
 #include "common/dpiscale.h"
 #include "flatbutton.h"
 #include "fw/afx.h"
+#include "menurun.h"
 #include "settings.h"
 
 class CBatteyIcon;
 class bitIcon;
 class ParIcon;
-class CFileDialogPE;
 
 // Process-wide values of the launcher.
 extern int g_IsAdmin;
@@ -26,11 +28,22 @@ int CountMenuCommands(const CString exec[8]);
 // Rectangle of menu button i among count buttons, in design units (1000 x 520).
 CRect MenuButtonRect(int index, int count);
 
-// The thread of a program started from a menu button: starts it hidden and waits for its end.
-UINT RunProcessThread(LPVOID commandLine);
-
 // A COLORREF made darker channel by channel, each channel stopping at 0.
 COLORREF DarkenColour(COLORREF colour, COLORREF amount);
+
+// Screens of the main window (m_screen): the menu or the result screen, and the busy flag added
+// while a menu program runs.
+enum MainScreen : int { SCREEN_MENU = 0, SCREEN_RESULT = 2, SCREEN_BUSY = 16 };
+
+// Timers of the main window.
+enum MainTimer : UINT_PTR {
+    TIMER_COMMAND_LINE_SCRIPT = 2,  // once, 1 s after the start: the script named on the command line
+    TIMER_AUTO_EXIT = 3,            // once, 3 s after the result screen of an auto_exit script: the end
+    TIMER_SCR_BUTTON = 4,           // once, 1 s after the start: the menu button named by "/scr:"
+};
+
+// How long the result screen of an auto_exit script stays before the launcher ends.
+const UINT kAutoExitDelayMs = 3000;
 
 class CqzlaunchDlg : public CDialogEx, public LAUNCH_SETTINGS, public DpiScaled {
 public:
@@ -44,23 +57,24 @@ public:
     HICON m_hIcon = nullptr;
     CString m_appDir;
     CBrush m_backBrush;
-    CStaticRegion* m_pBanner = nullptr;
+    std::unique_ptr<CStaticRegion> m_pBanner;
     int m_verdict = -1;
     WORD m_processorArch = 0;
     CString m_archText;
     int m_closeButtonPos[4] = {955, 15, 30, 30};
     CString m_configPath;
     CString m_fileVersion;
-    HANDLE m_hMenuThread = nullptr;
+    // The program started from a menu button, while it runs.
+    std::unique_ptr<MenuProgramRun> m_menuRun;
     CString m_tempLogName = L"log.txt";
     CBitmap m_background;
-    int m_screen = 0;
+    int m_screen = SCREEN_MENU;
     CString m_input1;
     CString m_input2;
     CString m_model;
     CString m_runCaption;
     CListCtrl m_resultList;
-    scriptbtn* m_pMenuButtons[8] = {};
+    std::unique_ptr<scriptbtn> m_pMenuButtons[8];
     CButton m_closeButton;
     CButton m_mainMenuButton;
     CButton m_saveButton;
@@ -71,7 +85,6 @@ public:
     CString m_label1Text;
     CStatic m_label1;
     CString m_cmdLineScript;
-    CFileDialogPE* m_pFileDialog = nullptr;
     int m_buttonCount = 0;
     CStringArray m_resultRows;
     CStringArray m_runLog;
@@ -80,7 +93,6 @@ public:
     // When the summary was built (seconds since 1970); its date and time rows show it.
     __time64_t m_summaryTime = 0;
     const wchar_t* m_shareName = L"QZ_TEST_SHARE";
-    HANDLE m_hShare = nullptr;
     CEdit m_summaryEdit;
     CString m_summaryText;
     CBatteyIcon* m_pBatteryIcon = nullptr;
@@ -92,7 +104,11 @@ public:
     int m_windowsLicensed = -1;
     int m_winPE = 0;
     // The status button shown while a script or menu program runs.
-    scriptbtn* m_pStatusButton = nullptr;
+    std::unique_ptr<scriptbtn> m_pStatusButton;
+    // The result screen's note that the automatic report of an unattended run was not written.
+    CStatic m_reportNote;
+    // The launcher's exit code: 1 when an unattended run (auto_exit) ended without its report.
+    int m_exitCode = 0;
 
     void ReadConfig();
     // The summary text of the machine for the menu screen; also sets m_winPE and m_model.
@@ -131,6 +147,7 @@ protected:
     void OnScriptButtonRange(UINT id) { OnScriptButton(id); }
     void OnLButtonDown(UINT flags, CPoint point);
     void OnRButtonDown(UINT flags, CPoint point);
+    LRESULT OnMenuProgramEnded(WPARAM error, LPARAM exitCode);
 
     // WinPE system menu, Wi-Fi switch and indicators.
     void BuildWinPEMenu();
@@ -146,11 +163,13 @@ private:
     CRect Scaled(int left, int top, int right, int bottom) const {
         return CRect(ScaleX(left), ScaleY(top), ScaleX(right), ScaleY(bottom));
     }
-    void ApplySkin(COLORREF& buttonColour);
+    // Loads the background picture (the skin when it fits) and the colours that come with it.
+    void LoadBackground(COLORREF& buttonColour);
     void LayoutResultScreen();
     void SetMenuButtonsInactive(int inactive);
     void ShowBusy();
     void RunScript(const CString& path, bool fromMenu);
     void StartMenuProgram(const CString& command);
+    void EndMenuProgram();
     void WriteAutomaticReport();
 };

@@ -33,10 +33,10 @@ BOOL CqzlaunchDlg::PreTranslateMessage(MSG* msg) {
     if (msg->message != WM_KEYDOWN) return CDialogEx::PreTranslateMessage(msg);
 
     UINT key = static_cast<UINT>(msg->wParam);
-    if (m_screen == 0 && key >= 0x31 && key <= 0x38) OnScriptButton(IDC_MENU_BUTTON_FIRST + key - 0x31);
+    if (m_screen == SCREEN_MENU && key >= 0x31 && key <= 0x38) OnScriptButton(IDC_MENU_BUTTON_FIRST + key - 0x31);
 
     if (key == VK_MENU) return TRUE;
-    if (m_screen == 0) {
+    if (m_screen == SCREEN_MENU) {
         switch (key) {
             case VK_RETURN:
             case VK_CANCEL:
@@ -80,14 +80,14 @@ BOOL CqzlaunchDlg::PreTranslateMessage(MSG* msg) {
             default:
                 break;
         }
-    } else if (m_screen == 2) {
+    } else if (m_screen == SCREEN_RESULT) {
         switch (key) {
             case VK_RETURN:
             case VK_CANCEL:
                 return FALSE;
             case VK_ESCAPE:
-                m_screen = 0;
-                SwitchScreen(0);
+                m_screen = SCREEN_MENU;
+                SwitchScreen(SCREEN_MENU);
                 return FALSE;
             case 'S':
                 if (::GetKeyState(VK_CONTROL) < 0) {
@@ -98,7 +98,7 @@ BOOL CqzlaunchDlg::PreTranslateMessage(MSG* msg) {
             default:
                 break;
         }
-    } else if (m_screen & 16) {
+    } else if (m_screen & SCREEN_BUSY) {
         if (key == VK_RETURN || key == VK_CANCEL || key == VK_ESCAPE) return FALSE;
     }
     return CDialogEx::PreTranslateMessage(msg);
@@ -114,7 +114,7 @@ void CqzlaunchDlg::OnRButtonDown(UINT flags, CPoint point) {
 }
 
 void CqzlaunchDlg::OnLButtonDown(UINT flags, CPoint point) {
-    if (m_screen < 16) {
+    if ((m_screen & SCREEN_BUSY) == 0) {
         CPoint cursor;
         ::GetCursorPos(&cursor);
         ScreenToClient(&cursor);

@@ -21,3 +21,13 @@ BOOL CPaintedStatic::OnEraseBkgnd(CDC* dc) {
     (void)dc;
     return TRUE;
 }
+
+HBRUSH CPaintedStatic::SolidCtlColor(CDC* dc, COLORREF text, COLORREF back) {
+    dc->SetTextColor(text);
+    dc->SetBkColor(back);
+    if (!m_ctlBrush.m_hObject || m_ctlBrushColour != back) {
+        m_ctlBrush.CreateSolidBrush(back);
+        m_ctlBrushColour = back;
+    }
+    return m_ctlBrush;
+}

@@ -182,26 +182,14 @@ BOOL ScriptDialog::OnInitDialog() {
     CalcDpiScale(m_scalingMode);
     s_queryCancelAutoPlay = ::RegisterWindowMessageW(L"QueryCancelAutoPlay");
 
-    m_background.LoadBitmap(IDB_BACKGROUND);
-    if (!m_skinPath.IsEmpty()) {
-        CImage skin;
-        if (SUCCEEDED(skin.Load(m_skinPath)) && skin.GetWidth() == 1000 && skin.GetHeight() == 520) {
-            m_background.DeleteObject();
-            m_background.Attach(skin.Detach());
-        }
-    }
-
-    BITMAP bm{};
-    m_background.GetBitmap(&bm);
+    // Like the main window, no title bar: the close button and the top band serve instead.
+    RemoveCaption(*this);
+    LoadWindowPicture(m_background, IDB_BACKGROUND, m_skinPath);
     CRect window, client;
     GetWindowRect(&window);
     GetClientRect(&client);
     m_nonClientHeight = window.Height() - client.Height();
-    int w = static_cast<int>(bm.bmWidth * m_scaleX) + window.Width() - client.Width();
-    int h = static_cast<int>(bm.bmHeight * m_scaleY) + m_nonClientHeight;
-    CRect desktop;
-    ::GetWindowRect(::GetDesktopWindow(), &desktop);
-    SetWindowPos(nullptr, (desktop.Width() - w) / 2, (desktop.Height() - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    FitWindowToPicture(*this, m_background, *this);
     CenterWindow();
 
     CRect run = ScaledRect(m_runButtonPos);
@@ -504,11 +492,9 @@ BOOL ScriptDialog::PreTranslateMessage(MSG* msg) {
 }
 
 LRESULT ScriptDialog::OnNcHitTest(CPoint point) {
-    LRESULT hit = CDialog::OnNcHitTest(point);
     CPoint p = point;
     ScreenToClient(&p);
-    if (hit == HTCLIENT && p.y < ScaleY(90) && p.x > ScaleX(100)) return HTCAPTION;
-    return hit;
+    return CaptionBandHitTest(p, CDialog::OnNcHitTest(point), *this);
 }
 
 void ScriptDialog::OnMove(int x, int y) {

@@ -18,6 +18,7 @@
 #define IDC_MENU_BUTTON_FIRST 8100
 #define IDC_STATUS_BUTTON 8110
 #define IDC_BANNER 8111
+#define IDC_REPORT_NOTE 8112
 
 #define IDS_MENU_RESOLUTION 211
 #define IDS_MENU_CMD 212
@@ -31,6 +32,7 @@
 #define IDS_SAVE 310
 #define IDS_EXIT_QUESTION 315
 #define IDS_SHUTDOWN_QUESTION 319
+#define IDS_MENU_PROGRAM_NOT_STARTED 4402
 
 #include "res_report.h"
 #include "res_script.h"

@@ -16,6 +16,23 @@ const int kStatusButton = 8110;
 const int kCloseButton = 1022;
 
 bool Visible(HWND w, int id) { return ::IsWindowVisible(::GetDlgItem(w, id)) != FALSE; }
+
+// Every text of a window's controls, one per line (a message box's text is one of them).
+std::wstring ControlTexts(HWND window) {
+    std::wstring all;
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM lp) -> BOOL {
+            wchar_t buf[2048] = {};
+            ::SendMessageW(child, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(buf));
+            *reinterpret_cast<std::wstring*>(lp) += std::wstring(buf) + L"\n";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 bool Enabled(HWND w, int id) { return ::IsWindowEnabled(::GetDlgItem(w, id)) != FALSE; }
 
 // The result block that the launcher makes for a menu program (it never reads it back).
@@ -100,8 +117,8 @@ TEST_F(MenuProgram, EnterAndEscWhileItRunsEndNothing) {
     Close(p, w);
 }
 
-// A command that cannot be started: the system's reason in a box titled "エラー", a line in the
-// debug log, and the menu back once the box is closed.
+// A command that cannot be started: the command and the system's reason in a box titled "エラー",
+// a line in the debug log, and the menu back once the box is closed.
 TEST_F(MenuProgram, CommandThatCannotStartEndsTheBusyScreen) {
     folder.WriteIni(L"config.ini",
                     L"[common]\r\ndeblog=1\r\n[script64]\r\nexec1=Z:\\no\\such\\folder\\tester.exe /x0\r\n");
@@ -111,12 +128,61 @@ TEST_F(MenuProgram, CommandThatCannotStartEndsTheBusyScreen) {
     HWND box = p.WaitWindow(L"エラー", kStartMs);
     ASSERT_NE(nullptr, box);
     EXPECT_FALSE(Enabled(w, kCloseButton));
+    std::wstring message = ControlTexts(box);
+    EXPECT_NE(std::wstring::npos, message.find(L"Z:\\no\\such\\folder\\tester.exe /x0")) << Narrow(message);
     ::PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(e2e::WaitUntil([&] { return !Visible(w, kStatusButton) && Enabled(w, kCloseButton); }, kStartMs));
     Close(p, w);
     std::string log = folder.Read(L"hvrlog1.txt");
     EXPECT_NE(std::string::npos, log.find("Menu program not started (")) << log;
     EXPECT_NE(std::string::npos, log.find("Z:\\no\\such\\folder\\tester.exe /x0")) << log;
+}
+
+// The launcher ends (its system menu's Close) while its menu program runs: it ends at once with
+// exit code 0 and the program, not killed, runs on to its end.
+TEST_F(MenuProgram, LauncherEndsWhileItsProgramRunsOn) {
+    const std::wstring event = L"QZ_E2E_MENU_LEFT_" + std::to_wstring(::GetCurrentProcessId());
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    ASSERT_NE(nullptr, release);
+    folder.WriteIni(L"config.ini", L"[script64]\r\nexec1=\"" + folder.Path(L"standin.exe") + L"\" /o\"" +
+                                       folder.Path(L"started.txt") + L"\" /e" + event + L" /o\"" +
+                                       folder.Path(L"after.txt") + L"\" /x0\r\n");
+    Program p;
+    HWND w = Start(p, L"/scr:0");
+    ASSERT_NE(nullptr, w);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return folder.Exists(L"started.txt") && Visible(w, kStatusButton); }, kStartMs));
+
+    ::PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(p.WaitExit(kStartMs, &code)) << "the launcher waited for its program";
+    EXPECT_EQ(0u, code);
+    EXPECT_FALSE(folder.Exists(L"after.txt"));
+    ::SetEvent(release);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return folder.Exists(L"after.txt"); }, kStartMs)) << "the program did not run on";
+    ::CloseHandle(release);
+}
+
+// The shipped settings: each sample button runs its test script (a program on a button is
+// started hidden, so the samples start none).
+TEST_F(MenuProgram, SampleButtonsRunTheirScripts) {
+    for (const wchar_t* name : {L"config.ini", L"scr640.ini", L"scr641.ini"}) folder.Copy(name);
+    struct Case {
+        int button;
+        const wchar_t* secondItem;  // the caption of the script's second tile
+    };
+    const Case cases[] = {{0, L"Command check"}, {1, L"System drive"}};
+    for (const Case& c : cases) {
+        Program p;
+        HWND w = Start(p, L"/scr:" + std::to_wstring(c.button));
+        ASSERT_NE(nullptr, w);
+        HWND script = e2e::FindWindowWithControl(p, 8051, kStartMs);
+        ASSERT_NE(nullptr, script) << "button " << c.button << " opened no script window";
+        EXPECT_EQ(L"Windows check", e2e::ItemText(script, 8000)) << c.button;
+        EXPECT_EQ(c.secondItem, e2e::ItemText(script, 8001)) << c.button;
+        ::PostMessageW(script, WM_KEYDOWN, 'Q', 0);
+        EXPECT_TRUE(e2e::WaitUntil([&] { return !::IsWindow(script); }, kStartMs));
+        Close(p, w);
+    }
 }
 
 }  // namespace

@@ -39,6 +39,67 @@ TEST(ReportRun, AutoExitWritesTheReportAndEndsTheLauncher) {
     EXPECT_EQ("\"Missing, tester\",\"Break\"", lines[lines.size() - 2]);
 }
 
+// auto_exit with a report that cannot be written (a folder stands where the file would go): no
+// box holds up the unattended end. The result screen says which report is missing, the debug log
+// says why, and the launcher ends by itself with exit code 1.
+TEST(ReportRun, AutoExitWithAnUnwritableReportEndsWithExitCode1) {
+    ShipFolder folder;
+    folder.Copy(L"halvorn.exe");
+    folder.WriteIni(L"config.ini", L"[common]\r\ndeblog=1\r\n[script64]\r\nexec1=internal\r\n[log]\r\nshow=0\r\n"
+                                   L"log_format=csv\r\n");
+    folder.WriteIni(L"scr640.ini",
+                    L"[COMMON]\r\nautorun=1\r\nauto_exit=1\r\nlogfile=blocked\r\n"
+                    L"[ITEM00]\r\ncaption=Missing\r\nselect=1\r\nmodule=no_such.exe\r\ntype=tCPU\r\n");
+    ASSERT_TRUE(::CreateDirectoryW(folder.Path(L"blocked.csv").c_str(), nullptr));
+    Program p;
+    ASSERT_TRUE(p.Start(folder.Path(L"halvorn.exe"), L"/scr:0", folder.Path()));
+    HWND main = p.WaitWindow(L"QZコンソール", kWaitMs);
+    ASSERT_NE(nullptr, main);
+    const int kReportNote = 8112;
+    std::wstring note;
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            if (::IsWindowVisible(::GetDlgItem(main, kReportNote))) note = e2e::ItemText(main, kReportNote);
+            return !note.empty() || !::IsWindow(main);
+        },
+        kWaitMs));
+    EXPECT_EQ(L"The report could not be saved.\nblocked.csv", note);
+    DWORD code = 99;
+    ASSERT_TRUE(p.WaitExit(kWaitMs, &code)) << "the launcher did not end by itself";
+    EXPECT_EQ(1u, code);
+
+    std::string log = folder.Read(L"hvrlog1.txt");
+    EXPECT_NE(std::string::npos, log.find("Report not opened: blocked.csv (")) << log;
+    EXPECT_NE(std::string::npos, log.find("Automatic report not written: blocked.csv")) << log;
+}
+
+// autolog without auto_exit: the technician is there, so a report that cannot be written is said
+// in a box, and the result screen stays for a save by hand.
+TEST(ReportRun, AutologWithAnUnwritableReportAsksTheTechnician) {
+    ShipFolder folder;
+    folder.Copy(L"halvorn.exe");
+    folder.WriteIni(L"config.ini", L"[script64]\r\nexec1=internal\r\n[log]\r\nlog_format=txt\r\n");
+    folder.WriteIni(L"scr640.ini",
+                    L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=blocked\r\n"
+                    L"[ITEM00]\r\ncaption=Missing\r\nselect=1\r\nmodule=no_such.exe\r\ntype=tCPU\r\n");
+    ASSERT_TRUE(::CreateDirectoryW(folder.Path(L"blocked.txt").c_str(), nullptr));
+    Program p;
+    ASSERT_TRUE(p.Start(folder.Path(L"halvorn.exe"), L"/scr:0", folder.Path()));
+    HWND main = p.WaitWindow(L"QZコンソール", kWaitMs);
+    ASSERT_NE(nullptr, main);
+    HWND box = p.WaitWindow(L"halvorn", kWaitMs);
+    ASSERT_NE(nullptr, box) << "no message box";
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(main, 1004)));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(main, 8112)));
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !::IsWindow(box); }, kWaitMs));
+    EXPECT_TRUE(p.Running());
+    e2e::PressCloseButton(main);
+    DWORD code = 99;
+    EXPECT_TRUE(p.WaitExit(kWaitMs, &code));
+    EXPECT_EQ(0u, code);
+}
+
 // autolog alone: the report is written and the result screen stays up.
 TEST(ReportRun, AutologKeepsTheResultScreen) {
     ShipFolder folder;

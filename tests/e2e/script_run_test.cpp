@@ -118,4 +118,71 @@ TEST_F(ScriptRun, EmptyScriptEndsAtOnce) {
     EXPECT_TRUE(p.WaitExit(kWaitMs));
 }
 
+COLORREF ScreenPixel(HWND window, int clientX, int clientY) {
+    POINT pt{clientX, clientY};
+    ::ClientToScreen(window, &pt);
+    HDC dc = ::GetDC(nullptr);
+    COLORREF c = ::GetPixel(dc, pt.x, pt.y);
+    ::ReleaseDC(nullptr, dc);
+    return c;
+}
+
+LRESULT HitTest(HWND window, int clientX, int clientY) {
+    POINT pt{clientX, clientY};
+    ::ClientToScreen(window, &pt);
+    return ::SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
+}
+
+// The script window, like the main window, has no title bar: its picture fills the window, which
+// lies exactly over the main window, and the status box stands where the design puts it (790,
+// 290, 190 x 100). The band along the top drags both windows.
+TEST_F(ScriptRun, ScriptWindowWithoutTitleBarOverTheMainWindow) {
+    folder.WriteIni(L"config.ini", L"[script64]\r\nexec1=internal\r\n");
+    folder.WriteIni(L"scr640.ini", L"[ITEM00]\r\ncaption=A\r\nselect=0\r\nmodule=x.exe\r\ntype=tCPU\r\n");
+    Program p;
+    HWND main = Start(p, L"/scr:0");
+    ASSERT_NE(nullptr, main);
+    HWND script = e2e::FindWindowWithControl(p, 8051, kWaitMs);
+    ASSERT_NE(nullptr, script);
+
+    LONG style = ::GetWindowLongW(script, GWL_STYLE);
+    EXPECT_EQ(0, style & WS_CAPTION);
+    EXPECT_NE(0, style & WS_SYSMENU);
+    RECT window{}, client{}, mainWindow{};
+    ::GetWindowRect(script, &window);
+    ::GetClientRect(script, &client);
+    ::GetWindowRect(main, &mainWindow);
+    POINT origin{0, 0};
+    ::ClientToScreen(script, &origin);
+    EXPECT_EQ(window.left, origin.x);
+    EXPECT_EQ(window.top, origin.y);
+    EXPECT_EQ(1000, client.right);  // 96 DPI on a 1024-wide screen: scale 1.0
+    EXPECT_EQ(520, client.bottom);
+    EXPECT_EQ(mainWindow.left, window.left);
+    EXPECT_EQ(mainWindow.top, window.top);
+    EXPECT_EQ(mainWindow.right, window.right);
+    EXPECT_EQ(mainWindow.bottom, window.bottom);
+
+    // The status box in its standby colour, from its top row to its bottom row and no further.
+    const COLORREF standby = RGB(0x21, 0x9B, 0xDE);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ScreenPixel(script, 792, 290) == standby; }, kWaitMs))
+        << std::hex << ScreenPixel(script, 792, 290);
+    EXPECT_EQ(standby, ScreenPixel(script, 978, 389));
+    EXPECT_NE(standby, ScreenPixel(script, 978, 289));
+    EXPECT_NE(standby, ScreenPixel(script, 978, 390));
+
+    struct Hit {
+        int x, y;
+        LRESULT want;
+    };
+    const Hit hits[] = {{500, 40, HTCAPTION}, {101, 89, HTCAPTION}, {50, 40, HTCLIENT}, {500, 90, HTCLIENT}};
+    for (HWND w : {script, main})
+        for (const Hit& h : hits) EXPECT_EQ(h.want, HitTest(w, h.x, h.y)) << (w == main ? "main " : "script ") << h.x << "," << h.y;
+
+    ::PostMessageW(script, WM_KEYDOWN, 'Q', 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !::IsWindow(script); }, kWaitMs));
+    e2e::PressCloseButton(main);
+    EXPECT_TRUE(p.WaitExit(kWaitMs));
+}
+
 }  // namespace

@@ -1,15 +1,48 @@
-// The flat button and the progress text bar.
+// The flat button, the progress text bar and the colours of the self-painting statics.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
 #include "flatbutton.h"
+#include "paintedstatic.h"
 #include "testkit/pump.h"
 
 namespace {
 
 using testkit::PumpUntil;
+
+class ColouredStatic : public CPaintedStatic {
+public:
+    using CPaintedStatic::SolidCtlColor;
+
+protected:
+    void Paint(CDC& dc) override { (void)dc; }
+};
+
+COLORREF BrushColour(HBRUSH brush) {
+    LOGBRUSH lb{};
+    if (::GetObjectW(brush, sizeof(lb), &lb) != sizeof(lb)) return CLR_INVALID;
+    return lb.lbColor;
+}
+
+// The reflected colouring answers every WM_CTLCOLORSTATIC: one brush while the background stays,
+// a new one (and the old one deleted) when it changes.
+TEST(PaintedStatic, SolidControlColourKeepsOneBrushPerBackground) {
+    ColouredStatic control;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    HBRUSH first = control.SolidCtlColor(&dc, 0x010203, 0x112233);
+    EXPECT_EQ(0x010203u, ::GetTextColor(dc));
+    EXPECT_EQ(0x112233u, ::GetBkColor(dc));
+    EXPECT_EQ(0x112233u, BrushColour(first));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(first, control.SolidCtlColor(&dc, 0x445566, 0x112233));
+    EXPECT_EQ(0x445566u, ::GetTextColor(dc));
+
+    HBRUSH second = control.SolidCtlColor(&dc, 0, 0x778899);
+    EXPECT_EQ(0x778899u, BrushColour(second));
+    EXPECT_EQ(0u, ::GetObjectType(first)) << "the old brush was kept";
+}
 
 const UINT kButtonId = 1201;
 
