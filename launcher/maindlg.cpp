@@ -470,7 +470,7 @@ void CqzlaunchDlg::WriteAutomaticReport() {
         ::GetLocalTime(&t);
         name.Format(L"%s_%04d%02d%02d", model, t.wYear, t.wMonth, t.wDay);
     }
-    MakeSafeFileName(name);
+    MakeSafeFileName(name, m_logExt);
     if (!WriteLogReport(name, m_logExt)) {
         // The result screen stays up (no automatic end) so the technician can save it by hand.
         CString file = m_logExt.IsEmpty() ? name : name + L"." + m_logExt;
