@@ -93,10 +93,15 @@ CString ReportTempPath(const CString& path) {
     int slash = std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/'));
     // A bare name lies in the current folder (of its drive, for "D:name"), and so does its
     // temporary file.
-    CString folder = slash >= 0 ? path.Left(slash + 1) : (path.GetLength() >= 2 && path[1] == L':') ? path.Left(2) : CString();
+    CString folder;
+    if (slash >= 0)
+        folder = path.Left(slash + 1);
+    else if (path.GetLength() >= 2 && path[1] == L':')
+        folder = path.Left(2);
     static LONG counter = 0;
+    const unsigned long number = static_cast<unsigned long>(::InterlockedIncrement(&counter));
     CString temp;
-    temp.Format(L"%s~rpt%lx_%lx.tmp", folder, ::GetCurrentProcessId(), static_cast<unsigned long>(::InterlockedIncrement(&counter)));
+    temp.Format(L"%s~rpt%lx_%lx.tmp", folder, ::GetCurrentProcessId(), number);
     return temp;
 }
 
