@@ -442,7 +442,7 @@ void CqzlaunchDlg::WriteAutomaticReport() {
         ::GetLocalTime(&t);
         name.Format(L"%s_%04d%02d%02d", model, t.wYear, t.wMonth, t.wDay);
     }
-    MakeSafeFileName(name);
+    MakeSafeFileName(name, m_logExt);
     if (!WriteLogReport(name, m_logExt)) {
         CString file = m_logExt.IsEmpty() ? name : name + L"." + m_logExt;
         DebugLog(L"Automatic report not written: " + file, 0);

@@ -36,7 +36,8 @@ int CqzlaunchDlg::InitResultList() {
 
 void CqzlaunchDlg::FillResultList() {
     m_resultList.DeleteAllItems();
-    std::vector<REPORT_ROW> rows = ResultListRows(m_summaryLabels, m_summaryValues, m_resultRows, m_japanese != 0);
+    std::vector<REPORT_ROW> rows =
+        ShownListRows(ResultListRows(m_summaryLabels, m_summaryValues, m_resultRows, m_japanese != 0));
     for (size_t i = 0; i < rows.size(); ++i) {
         int at = m_resultList.InsertItem(static_cast<int>(i), rows[i].label);
         if (at >= 0) m_resultList.SetItemText(at, 1, rows[i].value);

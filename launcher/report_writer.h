@@ -9,9 +9,10 @@
 #include "fw/file.h"
 #include "fw/strings.h"
 
-// A result row "caption,word, type" split from the right: the type follows the last ", ", the
-// word stands between the last two commas, and the caption keeps any comma of its own. A row
-// without ", " has no type; a row without any comma is all caption.
+// A result row "caption,word, type" split at its first two commas (a caption holds its commas as
+// U+FF0C): the caption before the first, the word between the two, the type after the second
+// without the blank behind it, so a type holding ", " stays whole. A row with one comma has no
+// type; a row without any comma is all caption.
 void SplitResultRow(const CString& row, CString& caption, CString& word, CString& type);
 
 // One row of the result list: column 0 and column 1.
@@ -19,10 +20,14 @@ struct REPORT_ROW {
     CString label;
     CString value;
 };
-// The rows of the result list: every summary row, then one row per result row with its caption
-// and its result word in the user's language.
+// The rows of the result list as the report writes them: every summary row, then one row per
+// result row with its caption and its result word in the user's language. Texts stay as they are
+// (the CPU-core value keeps its tab and line feed).
 std::vector<REPORT_ROW> ResultListRows(const CStringArray& labels, const CStringArray& values,
                                        const CStringArray& resultRows, bool japanese);
+// The same rows as the list control shows them: control characters, which a cell draws as boxes,
+// become blanks.
+std::vector<REPORT_ROW> ShownListRows(std::vector<REPORT_ROW> rows);
 
 // One line of the list-form report, without its line end. Text form: the label padded with
 // blanks to 30 bytes of its ANSI form (2 blanks from 30 bytes on), then the value. CSV form: both
@@ -52,6 +57,14 @@ extern const wchar_t kReportSeparator[];
 
 // Connects the network folder of a UNC path, then writes the lines through file (each followed by
 // CR LF, in file's code page). False when the folder cannot be connected, the file cannot be
-// opened, or a write, the flush or the close fails; a file that failed while writing is brought
-// back to what it held before (a file that held nothing is removed).
+// opened, or a write, the flush, the close or the final move fails; a failed report never costs
+// the report that was there before:
+// - a new report (append off) is written to a temporary file in the same folder, which replaces
+//   the report's file only once every byte is on the disk; after a failure the temporary file is
+//   removed and the old report stays as it was;
+// - an appended report that fails while writing is cut back to the length the file had before
+//   (a file that held nothing is removed).
 bool WriteReportFile(const REPORT_FILE& report, const NetworkConnector& connect, CStdioFile& file);
+
+// The temporary file in the folder of a report path, beside the report: "~rpt<number>.tmp".
+CString ReportTempPath(const CString& path);

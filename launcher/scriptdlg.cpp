@@ -34,7 +34,7 @@ CString MakeResultRow(const CString& caption, int state, const CString& type) {
 CString MakeRunLogName(const CString& logfile, const CString& model, const SYSTEMTIME& today) {
     CString name = logfile;
     if (name.IsEmpty()) name.Format(L"%s_%04d%02d%02d.log", model, today.wYear, today.wMonth, today.wDay);
-    MakeSafeFileName(name);
+    MakeSafeFileName(name, L"detail");  // the detail file is this name followed by ".detail"
     name.Replace(L' ', L'_');
     return name;
 }

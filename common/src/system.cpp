@@ -77,29 +77,42 @@ void SendKeyInput(WORD vk, int keepDown) {
 }
 
 bool GetDeviceRegistryString(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD property, CString* out) {
+    return FetchDevicePropertyString(
+        [&](DWORD* type, BYTE* buffer, DWORD size, DWORD* required) -> DWORD {
+            if (::SetupDiGetDeviceRegistryPropertyW(set, device, property, type, buffer, size, required))
+                return ERROR_SUCCESS;
+            DWORD error = ::GetLastError();
+            return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+        },
+        out);
+}
+
+bool FetchDevicePropertyString(const DevicePropertyQuery& query, CString* out) {
     if (!out) return false;
     out->Empty();
+    const DWORD kMaxBytes = 1u << 20;
     DWORD type = 0;
-    DWORD size = 0;
-    if (::SetupDiGetDeviceRegistryPropertyW(set, device, property, &type, nullptr, 0, &size)) return false;
+    DWORD required = 0;
+    DWORD error = query(&type, nullptr, 0, &required);
+    if (error == ERROR_SUCCESS) return false;
     std::vector<BYTE> buffer;
-    bool ok = false;
-    // The size may change between calls; a few rounds are enough for any real property.
-    for (int round = 0; round < 4 && ::GetLastError() == ERROR_INSUFFICIENT_BUFFER; ++round) {
+    DWORD size = 0;
+    // The property may grow between two calls: every round takes the size that the last call
+    // reported. A device that keeps asking for more, or for an absurd size, gives no text.
+    for (int round = 0; round < 8 && error == ERROR_INSUFFICIENT_BUFFER; ++round) {
+        if (required == 0 || required > kMaxBytes) return false;
+        size = required;
+        // Zeroed, with room for a NUL behind the property.
         buffer.assign(size + sizeof(wchar_t), 0);
-        DWORD got = 0;
-        if (::SetupDiGetDeviceRegistryPropertyW(set, device, property, &type, buffer.data(), size, &got)) {
-            ok = true;
-            size = got < size ? got : size;
-            break;
-        }
+        required = 0;
+        error = query(&type, buffer.data(), size, &required);
     }
-    if (!ok) return false;
+    if (error != ERROR_SUCCESS) return false;
     if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) {
-        // Registry strings need not end in NUL: never read past the returned size.
+        // Registry strings need not end in NUL: never read past what the call filled.
+        DWORD filled = (required != 0 && required < size) ? required : size;
         const wchar_t* text = reinterpret_cast<const wchar_t*>(buffer.data());
-        size_t chars = size / sizeof(wchar_t);
-        *out = CString(text, static_cast<int>(wcsnlen(text, chars)));
+        *out = CString(text, static_cast<int>(wcsnlen(text, filled / sizeof(wchar_t))));
     }
     return true;
 }

@@ -3,6 +3,8 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -20,22 +22,60 @@ namespace {
 
 TEST(MakeSafeFileName, ReplacesReservedAndControlCharacters) {
     struct Case {
-        const wchar_t* in;
-        const wchar_t* out;
+        CString in;
+        const wchar_t* ext;
+        CString out;
     };
     const Case cases[] = {
-        {L"a:b/c?", L"a\xFF1A" L"b\xFF0F" L"c\xFF1F"},
-        {L"x\\y", L"x\xFFE5y"},
-        {L"*\"<>|", L"\xFF0A\x201D\xFF1C\xFF1E\xFF5C"},
-        {L"Model\tX\r\n", L"Model_X__"},
-        {L"plain name 01", L"plain name 01"},
-        {L"", L""},
+        {L"a:b/c?", L"", L"a\xFF1A" L"b\xFF0F" L"c\xFF1F"},
+        {L"x\\y", L"", L"x\xFFE5y"},
+        {L"*\"<>|", L"", L"\xFF0A\x201D\xFF1C\xFF1E\xFF5C"},
+        {L"Model\tX\r\n", L"", L"Model_X__"},
+        {L"plain name 01", L"", L"plain name 01"},
+        {L"", L"", L""},
+        {L"AUX", L"csv", L"_AUX"},
+        {L"con.log", L"", L"_con.log"},
+        {L"lpt1 . ", L"txt", L"_lpt1 . "},
+        {CString(L'a', 255), L"csv", CString(L'a', 251)},
+        {CString(L'a', 255), L"", CString(L'a', 255)},
     };
     for (const auto& c : cases) {
         CString s(c.in);
-        MakeSafeFileName(s);
-        EXPECT_STREQ(c.out, s.GetString()) << "input: " << CStringA(c.in).GetString();
+        if (*c.ext)
+            MakeSafeFileName(s, c.ext);
+        else
+            MakeSafeFileName(s);
+        EXPECT_STREQ(c.out.GetString(), s.GetString()) << "input: " << CStringA(c.in).GetString();
     }
+}
+
+// The names made safe are real files in a folder: a device name and a name of 255 characters
+// with the report's extension both give a file that holds what was written to it.
+TEST(MakeSafeFileName, NamesAreFilesInTheFolder) {
+    wchar_t tmp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, tmp);
+    CString dir;
+    dir.Format(L"%ssafe_%lu\\", tmp, ::GetCurrentProcessId());
+    ::CreateDirectoryW(dir, nullptr);
+    const CString names[] = {L"AUX", L"nul", L"COM1", L"Lpt9 ", CString(L'n', 255), CString(L'n', 300)};
+    for (const CString& raw : names) {
+        CString name = raw;
+        MakeSafeFileName(name, L"csv");
+        const CString path = dir + name + L".csv";
+        HANDLE h = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h) << CStringA(name).GetString() << " error " << ::GetLastError();
+        DWORD done = 0;
+        EXPECT_TRUE(::WriteFile(h, "12345", 5, &done, nullptr));
+        ::CloseHandle(h);
+        WIN32_FIND_DATAW fd;
+        HANDLE f = ::FindFirstFileW(path, &fd);
+        ASSERT_NE(INVALID_HANDLE_VALUE, f) << CStringA(name).GetString();
+        ::FindClose(f);
+        EXPECT_STREQ((name + L".csv").GetString(), fd.cFileName);
+        EXPECT_EQ(5u, fd.nFileSizeLow);
+        EXPECT_TRUE(::DeleteFileW(path));
+    }
+    EXPECT_TRUE(::RemoveDirectoryW(dir));
 }
 
 TEST(SplitString, TokensAreTrimmedAndCounted) {
@@ -200,6 +240,78 @@ TEST(GetDeviceRegistryString, ReadsTheDevicesOfThisMachine) {
     }
     ::SetupDiDestroyDeviceInfoList(set);
     EXPECT_GT(described, 0);
+}
+
+// A device property as the query sees it: every call may find a longer value than the one
+// before (values[k] for call k, the last one from then on).
+struct FakeProperty {
+    std::vector<std::wstring> values;
+    DWORD type = REG_SZ;
+    bool terminated = true;  // the value ends in NUL
+    DWORD firstError = ERROR_INSUFFICIENT_BUFFER;
+    DWORD claimedSize = 0;   // the size reported instead of the value's own, when not 0
+    int calls = 0;
+    DevicePropertyQuery Query() {
+        return [this](DWORD* t, BYTE* buffer, DWORD size, DWORD* required) -> DWORD {
+            const std::wstring& v = values[std::min<size_t>(static_cast<size_t>(calls), values.size() - 1)];
+            ++calls;
+            if (calls == 1 && firstError != ERROR_INSUFFICIENT_BUFFER) return firstError;
+            DWORD bytes = static_cast<DWORD>((v.size() + (terminated ? 1 : 0)) * sizeof(wchar_t));
+            *t = type;
+            *required = claimedSize ? claimedSize : bytes;
+            if (!buffer || size < bytes) return ERROR_INSUFFICIENT_BUFFER;
+            memcpy(buffer, v.c_str(), bytes);
+            return ERROR_SUCCESS;
+        };
+    }
+};
+
+TEST(GetDeviceRegistryString, RetriesWithTheSizeTheCallReported) {
+    const std::wstring shortText = L"USB Input Device";
+    const std::wstring grown1(300, L'a'), grown2(900, L'b');
+    struct Case {
+        const char* what;
+        FakeProperty property;
+        bool result;
+        std::wstring text;
+        int calls;
+    };
+    FakeProperty fits{{shortText}};
+    FakeProperty grows{{shortText, grown1, grown2}};
+    FakeProperty multi{{std::wstring(L"first\0second\0", 14)}};
+    multi.type = REG_MULTI_SZ;
+    FakeProperty open{{L"no NUL at the end"}};
+    open.terminated = false;
+    FakeProperty number{{L"ab"}};
+    number.type = REG_DWORD;
+    FakeProperty missing{{L""}};
+    missing.firstError = ERROR_INVALID_DATA;
+    FakeProperty empty{{L""}};
+    empty.firstError = ERROR_SUCCESS;
+    FakeProperty endless{{L"a"}};
+    for (int k = 1; k < 40; ++k) endless.values.push_back(std::wstring(static_cast<size_t>(k) * 10, L'x'));
+    FakeProperty absurd{{L"a"}};
+    absurd.claimedSize = 0x7FFFFFFF;
+    Case cases[] = {
+        {"fits the first buffer", fits, true, shortText, 2},
+        {"grows twice between calls", grows, true, grown2, 4},
+        {"first string of a multi-string", multi, true, L"first", 2},
+        {"string without NUL", open, true, L"no NUL at the end", 2},
+        {"not a string", number, true, L"", 2},
+        {"property missing", missing, false, L"", 1},
+        {"first call succeeds", empty, false, L"", 1},
+        {"keeps growing", endless, false, L"", 9},
+        {"absurd size", absurd, false, L"", 1},
+    };
+    for (Case& c : cases) {
+        CString out(L"old");
+        EXPECT_EQ(c.result, FetchDevicePropertyString(c.property.Query(), &out)) << c.what;
+        EXPECT_STREQ(c.text.c_str(), out.GetString()) << c.what;
+        EXPECT_EQ(c.calls, c.property.calls) << c.what;
+    }
+    FakeProperty unused{{L"x"}};
+    EXPECT_FALSE(FetchDevicePropertyString(unused.Query(), nullptr));
+    EXPECT_EQ(0, unused.calls);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // ANSI code page 932) and check the texts of whichever language is active.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "maindlg.h"
 #include "report_summary.h"
 #include "report_writer.h"
+#include "scriptdlg.h"
 #include "testkit/tempdir.h"
 
 namespace {
@@ -39,6 +41,21 @@ std::string ReadBytes(const CString& file) {
     ::CloseHandle(h);
     return out;
 }
+
+// The names of the files in a folder (path ends with a backslash), sorted.
+std::vector<std::string> Listing(const CString& dir) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = ::FindFirstFileW(dir + L"*", &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(CStringA(fd.cFileName).GetString());
+    } while (::FindNextFileW(h, &fd));
+    ::FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+using Names = std::vector<std::string>;
 
 const std::string kSeparator = "\r\n" + std::string(51, '#') + "\r\n";
 
@@ -287,24 +304,24 @@ TEST(Summary, LabelsFromTheSettingsSectionOfTheLanguage) {
 // ---------------------------------------------------------------------------------------------
 // Result list rows
 
-TEST(ResultList, RowsSplitFromTheRight) {
+TEST(ResultList, RowsSplitAtTheirFirstTwoCommas) {
     const struct {
         const wchar_t *row, *caption, *word, *type;
     } cases[] = {
         {L"HDD,Pass, tHDD", L"HDD", L"Pass", L"tHDD"},
-        {L"Fan, rear,Fail, tDevice", L"Fan, rear", L"Fail", L"tDevice"},
-        {L"A,B,Break, tX", L"A,B", L"Break", L"tX"},
+        {L"Fan\xFF0C rear,Fail, tDevice", L"Fan\xFF0C rear", L"Fail", L"tDevice"},
+        {L"Tool,Pass, tEXT, custom", L"Tool", L"Pass", L"tEXT, custom"},
         {L",-, tNet", L"", L"-", L"tNet"},
         {L"Keyboard,Pass", L"Keyboard", L"Pass", L""},
         {L"Only", L"Only", L"", L""},
         {L"", L"", L"", L""},
     };
     for (const auto& c : cases) {
-        CString caption, word, type;
+        CString caption(L"old"), word(L"old"), type(L"old");
         SplitResultRow(c.row, caption, word, type);
-        EXPECT_STREQ(c.caption, caption.GetString()) << c.row;
-        EXPECT_STREQ(c.word, word.GetString()) << c.row;
-        EXPECT_STREQ(c.type, type.GetString()) << c.row;
+        EXPECT_STREQ(c.caption, caption.GetString()) << CStringA(c.row).GetString();
+        EXPECT_STREQ(c.word, word.GetString()) << CStringA(c.row).GetString();
+        EXPECT_STREQ(c.type, type.GetString()) << CStringA(c.row).GetString();
     }
 }
 
@@ -315,8 +332,8 @@ TEST(ResultList, SummaryRowsThenItemsWithTheirWordInEitherLanguage) {
     labels.Add(L"Memory");
     values.Add(L"8 GB");
     rows.Add(L"HDD,Pass, tHDD");
-    rows.Add(L"LAN, port 1,Fail, tNet");
-    rows.Add(L"Audio,Break, tAudio");
+    rows.Add(MakeResultRow(L"LAN, port 1", ITEM_FAIL, L"tNet"));
+    rows.Add(L"Audio,Break, tEXT, custom");
     rows.Add(L"Camera,-, tCam");
     const struct {
         bool japanese;
@@ -330,7 +347,7 @@ TEST(ResultList, SummaryRowsThenItemsWithTheirWordInEitherLanguage) {
         ASSERT_EQ(6u, list.size());
         EXPECT_STREQ(L"PC Model", list[0].label.GetString());
         EXPECT_STREQ(L"8 GB", list[1].value.GetString());
-        const wchar_t* captions[] = {L"HDD", L"LAN, port 1", L"Audio", L"Camera"};
+        const wchar_t* captions[] = {L"HDD", L"LAN\xFF0C port 1", L"Audio", L"Camera"};
         for (int j = 0; j < 4; ++j) {
             EXPECT_STREQ(captions[j], list[2 + j].label.GetString()) << j;
             EXPECT_STREQ(c.words[j], list[2 + j].value.GetString()) << c.japanese << j;
@@ -338,6 +355,25 @@ TEST(ResultList, SummaryRowsThenItemsWithTheirWordInEitherLanguage) {
     }
     CStringArray none;
     EXPECT_TRUE(ResultListRows(none, none, none, false).empty());
+}
+
+// The list shows no control character; the report keeps the value's bytes.
+TEST(ResultList, ListCellsWithoutControlCharactersReportAsItIs) {
+    CStringArray labels, values, rows;
+    labels.Add(L"CPU Core");
+    values.Add(L"\t4 Cores 8 Threads  1 Sockets\n");
+    labels.Add(L"Odd\r\nlabel");
+    values.Add(L"\x7F\x85x");
+    rows.Add(L"HDD,Pass, tHDD");
+    std::vector<REPORT_ROW> report = ResultListRows(labels, values, rows, false);
+    std::vector<REPORT_ROW> shown = ShownListRows(report);
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_STREQ(L"\t4 Cores 8 Threads  1 Sockets\n", report[0].value.GetString());
+    EXPECT_STREQ(L" 4 Cores 8 Threads  1 Sockets ", shown[0].value.GetString());
+    EXPECT_STREQ(L"Odd  label", shown[1].label.GetString());
+    EXPECT_STREQ(L"  x", shown[1].value.GetString());
+    EXPECT_STREQ(L"HDD", shown[2].label.GetString());
+    EXPECT_STREQ(L"Passed", shown[2].value.GetString());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -455,6 +491,8 @@ TEST(ReportFile, WriteErrorIsAFailureAndLeavesTheFileAsItWas) {
     } cases[] = {
         {"new file, first line", false, false, 1, "<missing>"},
         {"new file, third line", false, false, 3, "<missing>"},
+        {"replacing, first line", true, false, 1, old},
+        {"replacing, third line", true, false, 3, old},
         {"appended, separator", true, true, 1, old},
         {"appended, second line", true, true, 3, old},
         {"appended to a new file", false, true, 2, "<missing>"},
@@ -471,7 +509,123 @@ TEST(ReportFile, WriteErrorIsAFailureAndLeavesTheFileAsItWas) {
         EXPECT_FALSE(WriteReportFile(report, net.Get(), file)) << c.name;
         EXPECT_FALSE(file.IsOpen()) << c.name;
         EXPECT_EQ(c.bytes, ReadBytes(report.path)) << c.name;
+        // No temporary file stays behind.
+        EXPECT_EQ(c.exists ? Names{"full.csv"} : Names{}, Listing(dir.path)) << c.name;
     }
+}
+
+TEST(ReportFile, NewReportReplacesTheOldOneOnlyWhenComplete) {
+    TempDir dir;
+    REPORT_FILE report;
+    report.path = dir.path + L"r.csv";
+    WriteBytes(report.path, std::string(5000, 'o'));
+    report.lines = {L"new"};
+    ASSERT_TRUE(Write(report));
+    EXPECT_EQ("new\r\n", ReadBytes(report.path));
+    EXPECT_EQ(Names{"r.csv"}, Listing(dir.path));
+
+    // A report that is open elsewhere without sharing cannot be replaced: a failure, and it
+    // keeps its text.
+    HANDLE held = ::CreateFileW(report.path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    report.lines = {L"newer"};
+    EXPECT_FALSE(Write(report));
+    ::CloseHandle(held);
+    EXPECT_EQ("new\r\n", ReadBytes(report.path));
+    EXPECT_EQ(Names{"r.csv"}, Listing(dir.path));
+
+    // The temporary file lies beside the report: in its folder, or in the current folder for a
+    // bare name.
+    EXPECT_EQ(0, ReportTempPath(L"C:\\logs\\r.csv").Find(L"C:\\logs\\~rpt"));
+    EXPECT_EQ(0, ReportTempPath(L"\\\\server\\share\\r.csv").Find(L"\\\\server\\share\\~rpt"));
+    EXPECT_EQ(0, ReportTempPath(L"r.csv").Find(L"~rpt"));
+    EXPECT_EQ(0, ReportTempPath(L"D:r.csv").Find(L"D:~rpt"));
+    EXPECT_NE(ReportTempPath(L"r.csv"), ReportTempPath(L"r.csv"));
+}
+
+// A small volume of its own (a tmpfs that the test set-up mounts when the tests run as root),
+// filled to the last byte: the writes of a report fail there as on a full disk.
+class FullVolume : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t exe[MAX_PATH];
+        ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+        CString root(exe);
+        root = root.Left(root.ReverseFind(L'\\') + 1) + L"scratch\\unit\\";
+        ULARGE_INTEGER total{};
+        // Only a small volume that the set-up marked is ever filled, never the disk of the build.
+        if (::GetFileAttributesW(root + L"scratch.mounted") == INVALID_FILE_ATTRIBUTES || !::GetDiskFreeSpaceExW(root, nullptr, &total, nullptr) ||
+            total.QuadPart > 16u * 1024 * 1024)
+            GTEST_SKIP() << "no small volume at " << CStringA(root).GetString()
+                         << ": it is mounted only when the tests run as root under CTest";
+        volume = root;
+        dir = volume + L"reports\\";
+        ::CreateDirectoryW(dir, nullptr);
+        filler = volume + L"filler.bin";
+    }
+    void TearDown() override {
+        if (volume.IsEmpty()) return;
+        ::DeleteFileW(filler);
+        for (const std::string& name : Listing(dir)) ::DeleteFileW(dir + CString(name.c_str()));
+        ::RemoveDirectoryW(dir);
+    }
+    // Fills the volume to its last byte, then frees free bytes again (0: none).
+    void Fill(DWORD free) {
+        HANDLE h = ::CreateFileW(filler, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        std::string block(64 * 1024, 'f');
+        DWORD done = 0;
+        while (::WriteFile(h, block.data(), static_cast<DWORD>(block.size()), &done, nullptr) && done > 0) {
+        }
+        while (::WriteFile(h, block.data(), 1, &done, nullptr) && done > 0) {
+        }
+        LARGE_INTEGER size{};
+        ::GetFileSizeEx(h, &size);
+        ASSERT_GT(size.QuadPart, static_cast<LONGLONG>(free));
+        size.QuadPart -= free;
+        ::SetFilePointerEx(h, size, nullptr, FILE_BEGIN);
+        ::SetEndOfFile(h);
+        ::CloseHandle(h);
+    }
+    CString volume, dir, filler;
+};
+
+TEST_F(FullVolume, FailedReportLeavesTheEarlierOneAndNoTemporaryFile) {
+    const std::string old = "\"old\",\"1\"\r\n";
+    const CString path = dir + L"r.csv";
+    REPORT_FILE report;
+    report.path = path;
+    // Three lines of 4000 bytes: with one page (4096 bytes) free, and the rest of the old
+    // report's page, the first line or two fit, never the third.
+    for (int i = 0; i < 3; ++i) report.lines.push_back(CString(L'x', 3998));
+    const std::string fresh = std::string(3998, 'x') + "\r\n";
+    const struct {
+        const char* name;
+        bool append;
+        DWORD free;
+    } cases[] = {
+        {"replacing on a full volume", false, 0},
+        {"replacing with one page free", false, 4096},
+        {"appending on a full volume", true, 0},
+        {"appending with one page free", true, 4096},
+    };
+    for (const auto& c : cases) {
+        ::DeleteFileW(filler);
+        WriteBytes(path, old);
+        Fill(c.free);
+        report.append = c.append;
+        FakeConnector net;
+        CStdioFile file;
+        EXPECT_FALSE(WriteReportFile(report, net.Get(), file)) << c.name;
+        EXPECT_EQ(old, ReadBytes(path)) << c.name;
+        EXPECT_EQ(Names{"r.csv"}, Listing(dir)) << c.name;
+    }
+    // With room again the same report replaces the old one.
+    ::DeleteFileW(filler);
+    report.append = false;
+    ASSERT_TRUE(Write(report));
+    EXPECT_EQ(fresh + fresh + fresh, ReadBytes(path));
+    EXPECT_EQ(Names{"r.csv"}, Listing(dir));
 }
 
 TEST(ReportFile, NetworkFolderIsConnectedAtItsShare) {
@@ -532,6 +686,31 @@ TEST(ReportFile, NetworkFolderIsConnectedAtItsShare) {
     CStdioFile file;
     EXPECT_TRUE(WriteReportFile(local, net.Get(), file));
     EXPECT_EQ(0, net.calls);
+}
+
+// The run-log name is the name of the detail file without its ".detail": never a device, and
+// short enough for that extension.
+TEST(RunLogName, DeviceNamesAndLongNames) {
+    SYSTEMTIME day{};
+    day.wYear = 2024;
+    day.wMonth = 3;
+    day.wDay = 1;
+    const struct {
+        const char* what;
+        CString logfile, model, name;
+    } cases[] = {
+        {"device logfile", L"AUX", L"", L"_AUX"},
+        {"device with an extension", L"con.log", L"", L"_con.log"},
+        {"device model", L"", L"NUL", L"NUL_20240301.log"},
+        {"long logfile", CString(L'L', 255), L"", CString(L'L', 248)},
+        {"long logfile keeps its extension", CString(L'L', 251) + L".log", L"", CString(L'L', 244) + L".log"},
+        {"long model", L"", CString(L'M', 300), CString(L'M', 244) + L".log"},
+    };
+    for (const auto& c : cases) {
+        CString name = MakeRunLogName(c.logfile, c.model, day);
+        EXPECT_STREQ(c.name.GetString(), name.GetString()) << c.what;
+        EXPECT_LE(name.GetLength() + 7, 255) << c.what;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -641,17 +820,24 @@ TEST_F(MainWindowReport, LanguageOfTheResultListControl) {
 
     d.m_summaryLabels.Add(L"PC Model");
     d.m_summaryValues.Add(L"X1");
+    d.m_summaryLabels.Add(L"CPU Core");
+    d.m_summaryValues.Add(L"\t4 Cores 8 Threads  1 Sockets\n");
     d.m_resultRows.Add(L"HDD,Pass, tHDD");
-    d.m_resultRows.Add(L"Fan, rear,Fail, tDevice");
+    d.m_resultRows.Add(MakeResultRow(L"Fan, rear", ITEM_FAIL, L"tDevice"));
+    d.m_resultRows.Add(MakeResultRow(L"Tool", ITEM_PASS, L"tEXT, custom"));
     for (int round = 0; round < 2; ++round) {  // filling again replaces the rows
         d.FillResultList();
-        ASSERT_EQ(3, d.m_resultList.GetItemCount());
+        ASSERT_EQ(5, d.m_resultList.GetItemCount());
         EXPECT_STREQ(L"PC Model", d.m_resultList.GetItemText(0, 0).GetString());
         EXPECT_STREQ(L"X1", d.m_resultList.GetItemText(0, 1).GetString());
-        EXPECT_STREQ(L"HDD", d.m_resultList.GetItemText(1, 0).GetString());
-        EXPECT_STREQ(Japanese() ? L"正常" : L"Passed", d.m_resultList.GetItemText(1, 1).GetString());
-        EXPECT_STREQ(L"Fan, rear", d.m_resultList.GetItemText(2, 0).GetString());
-        EXPECT_STREQ(Japanese() ? L"不良" : L"Failed", d.m_resultList.GetItemText(2, 1).GetString());
+        // The list shows the CPU-core value without its tab and line feed.
+        EXPECT_STREQ(L" 4 Cores 8 Threads  1 Sockets ", d.m_resultList.GetItemText(1, 1).GetString());
+        EXPECT_STREQ(L"HDD", d.m_resultList.GetItemText(2, 0).GetString());
+        EXPECT_STREQ(Japanese() ? L"正常" : L"Passed", d.m_resultList.GetItemText(2, 1).GetString());
+        EXPECT_STREQ(L"Fan\xFF0C rear", d.m_resultList.GetItemText(3, 0).GetString());
+        EXPECT_STREQ(Japanese() ? L"不良" : L"Failed", d.m_resultList.GetItemText(3, 1).GetString());
+        EXPECT_STREQ(L"Tool", d.m_resultList.GetItemText(4, 0).GetString());
+        EXPECT_STREQ(Japanese() ? L"正常" : L"Passed", d.m_resultList.GetItemText(4, 1).GetString());
     }
     d.m_resultList.DestroyWindow();
     parent.DestroyWindow();
