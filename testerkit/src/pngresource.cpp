@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fw/app.h"
 #include "fw/image.h"
 
 namespace {
@@ -31,7 +32,7 @@ void PngImageDeleter::operator()(Gdiplus::Image* image) {
 int LoadPngResource(PngImage& image, UINT id, HMODULE module) {
     image.reset();
     if (!fw::EnsureGdiplus()) return 0;
-    if (!module) module = ::GetModuleHandleW(nullptr);
+    if (!module) module = AfxGetResourceHandle();
     HRSRC res = ::FindResourceW(module, MAKEINTRESOURCEW(id), L"PNG");
     if (!res) return 0;
     HGLOBAL loaded = ::LoadResource(module, res);

@@ -21,7 +21,8 @@ struct PngImageDeleter {
 // which must happen while GDI+ is still started (before GdiplusShutdown).
 using PngImage = std::unique_ptr<Gdiplus::Image, PngImageDeleter>;
 
-// Loads the PNG resource id of the given module (null: the running program) into image: 1 on
-// success, 0 when the resource is missing or does not load as a picture (image is then empty).
+// Loads the PNG resource id of the given module (null: the program's resource module,
+// AfxGetResourceHandle) into image: 1 on success, 0 when the resource is missing or does not
+// load as a picture (image is then empty). The drive pictures load with their own ids.
 // GDI+ is started for the process when no one has started it yet.
 int LoadPngResource(PngImage& image, UINT id = IDR_PNG_BANNER, HMODULE module = nullptr);

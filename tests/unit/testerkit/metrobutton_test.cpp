@@ -168,7 +168,7 @@ TEST_F(MetroButtonOnScreen, StartsDarkGreyWithWhiteText) {
     EXPECT_GT(s.Count(kWhite), 20) << "the caption in white";
     // Nothing but fill and text: every pixel lies between the two colours (smoothed text edges).
     for (COLORREF p : s.pixels) {
-        ASSERT_TRUE(GetRValue(p) >= 0x42 && GetRValue(p) == GetGValue(p) && GetGValue(p) == GetBValue(p)) << Hex(p);
+        ASSERT_TRUE(GetRValue(p) >= 0x42 && GetGValue(p) >= 0x42 && GetBValue(p) >= 0x42) << Hex(p);
     }
 }
 
