@@ -424,7 +424,7 @@ UINT RunProcessThread(LPVOID param) {
 
 void CqzlaunchDlg::StartMenuProgram(const CString& command) {
     m_closeButton.EnableWindow(FALSE);
-    m_hShare = CreateSharedMemory(m_shareName, kShareBlockSize, kShareMarker, sizeof(kShareMarker));
+    m_hShare = CreateSharedMemory(m_shareName, kShareBlockSize, kShareMarker, sizeof(kShareMarker)).Release();
 
     auto* copy = new wchar_t[static_cast<size_t>(command.GetLength()) + 1];
     wcscpy(copy, command);
@@ -455,6 +455,8 @@ void CqzlaunchDlg::RunCommandLineScript() {
     g_MenuBusy = 1;
     SetMenuButtonsInactive(1);
     m_runCaption = ReadProfileString(m_cmdLineScript, L"COMMON", L"caption", L"", 512);
+    if (!IsJapaneseUser()) m_runCaption =
+        ReadProfileString(m_cmdLineScript, L"COMMON", L"caption_eng", m_runCaption, 512);
     RunScript(m_cmdLineScript, false);
 }
 

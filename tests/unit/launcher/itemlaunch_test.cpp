@@ -142,7 +142,7 @@ protected:
     HANDLE Watched() const {
         HANDLE process = nullptr;
         HANDLE self = ::GetCurrentProcess();
-        ::DuplicateHandle(self, tile.m_launch.hProcess, self, &process, SYNCHRONIZE, FALSE, 0);
+        ::DuplicateHandle(self, tile.m_process.Get(), self, &process, SYNCHRONIZE, FALSE, 0);
         return process;
     }
     bool BlockExists() const {
@@ -157,8 +157,9 @@ protected:
         EXPECT_EQ(state, static_cast<int>(host.finished[0].second));
         EXPECT_EQ(state, tile.m_state);
         EXPECT_EQ(0, tile.m_watching);
-        EXPECT_EQ(nullptr, tile.m_launch.hProcess);
-        EXPECT_EQ(nullptr, tile.m_hShare);
+        EXPECT_FALSE(tile.m_process);
+        EXPECT_FALSE(tile.m_processes.Held());
+        EXPECT_FALSE(tile.m_hShare);
         EXPECT_FALSE(BlockExists());
     }
 
@@ -416,8 +417,9 @@ TEST_F(Launch, TileDestroyedWhileRunningStopsItsProgram) {
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, 10000));
     ::CloseHandle(process);
     EXPECT_EQ(0, tile.m_watching);
-    EXPECT_EQ(nullptr, tile.m_launch.hProcess);
-    EXPECT_EQ(nullptr, tile.m_hShare);
+    EXPECT_FALSE(tile.m_process);
+    EXPECT_FALSE(tile.m_processes.Held());
+    EXPECT_FALSE(tile.m_hShare);
     EXPECT_FALSE(BlockExists());
     EXPECT_TRUE(host.finished.empty());
 }
