@@ -58,17 +58,27 @@ int LeadingNumber(const CString& option) {
     return value;
 }
 
-int NetworkItemState(const BYTE ports[8], int lightCount, int lights[8]) {
-    int count = lightCount < 0 ? 0 : lightCount > 8 ? 8 : lightCount;
-    for (int k = 0; k < count; ++k) lights[k] = ports[k] == 0 ? LIGHT_PASS : ports[k] == 8 ? LIGHT_NOT_TESTED : LIGHT_FAIL;
-    bool anyTested = false, anyFailed = false;
-    for (int k = 0; k < 8; ++k) {
-        if (ports[k] == 8) continue;
-        anyTested = true;
-        if (ports[k] & 7) anyFailed = true;
+int NetworkItemState(INT_PTR result, const BYTE ports[8], int lightCount, int lights[8]) {
+    // The ports up to the last code that is not 0 were all written (the test goes through them in
+    // order); zeros after it may be passes or ports it never reached.
+    int written = 0;
+    for (int k = 0; k < 8; ++k)
+        if (ports[k] != 0) written = k + 1;
+    const int count = lightCount < 0 ? 0 : lightCount > 8 ? 8 : lightCount;
+    for (int k = 0; k < count; ++k) {
+        if (result == -1) lights[k] = LIGHT_NONE;
+        else if (k >= written) lights[k] = result == 0 ? LIGHT_PASS : LIGHT_NONE;
+        else lights[k] = ports[k] == 0 ? LIGHT_PASS : ports[k] == 8 ? LIGHT_NOT_TESTED : LIGHT_FAIL;
     }
-    if (!anyTested) return ITEM_BREAK;
-    return anyFailed ? ITEM_FAIL : ITEM_PASS;
+    if (result == -1) return ITEM_BREAK;
+    bool failed = (result & 7) != 0;
+    bool passed = result == 0;
+    for (int k = 0; k < written; ++k) {
+        if (ports[k] == 0) passed = true;
+        else if (ports[k] != 8) failed = true;
+    }
+    if (failed) return ITEM_FAIL;
+    return passed ? ITEM_PASS : ITEM_BREAK;
 }
 
 int MapModalResult(const CString& module, INT_PTR r) {
@@ -137,7 +147,8 @@ void CStaticBtn::RunItem() {
                 return;
             }
             m_launchParams = ProgramParameters(m_option, m_type, m_logName);
-            if (::PathFileExistsW(m_module)) {
+            // A folder is no program: it would only open a folder window.
+            if (::PathFileExistsW(m_module) && !::PathIsDirectoryW(m_module)) {
                 line.Format(L"Load module %s", m_module);
                 Log(line);
                 m_launchFile = m_module;
@@ -153,24 +164,34 @@ void CStaticBtn::RunItem() {
             return;
         }
         case ItemKind::ExternalFile: {
-            if (::PathFileExistsW(m_module)) {
+            CString found;
+            const bool here = ::PathFileExistsW(m_module) != FALSE;
+            if (here) found = m_module;
+            else if (!FindFileOnPath(m_module, found)) found.Empty();
+            if (!found.IsEmpty() && ::PathIsDirectoryW(found)) {
+                // A folder would only be opened in a folder window, which passes when it is closed.
+                line.Format(L"Load module %s error", m_module);
+                Log(line);
+                m_state = ITEM_BREAK;
+                PostFinished();
+                Invalidate(FALSE);
+                return;
+            }
+            if (here) {
                 line.Format(L"Load External file [.\\%s]", m_module);
                 Log(line);
                 m_launchFile = m_module;
+            } else if (!found.IsEmpty()) {
+                line.Format(L"Load External file [%s]", m_module);
+                Log(line);
+                m_launchFile = found;
             } else {
-                CString found;
-                if (FindFileOnPath(m_module, found)) {
-                    line.Format(L"Load External file [%s]", m_module);
-                    Log(line);
-                    m_launchFile = found;
-                } else {
-                    line.Format(L"Load External file error [%s]", m_module);
-                    Log(line);
-                    m_state = ITEM_BREAK;
-                    PostFinished();
-                    Invalidate(FALSE);
-                    return;
-                }
+                line.Format(L"Load External file error [%s]", m_module);
+                Log(line);
+                m_state = ITEM_BREAK;
+                PostFinished();
+                Invalidate(FALSE);
+                return;
             }
             m_launchParams = m_option;
             m_launchShow = m_show;

@@ -49,7 +49,7 @@ BEGIN_MESSAGE_MAP(CStaticBtn, CPaintedStatic)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CStaticBtn::~CStaticBtn() { StopWatching(true); }
+CStaticBtn::~CStaticBtn() { StopWatching(); }
 
 BOOL CStaticBtn::CreateItem(const CString& caption, const CString& module, DWORD style, int index, CWnd* parent, UINT id,
                             int* runState) {
@@ -151,7 +151,7 @@ void CStaticBtn::Paint(CDC& dc) {
 
 void CStaticBtn::OnDestroy() {
     // A tile destroyed while its program still runs stops watching it.
-    StopWatching(true);
+    StopWatching();
     CStatic::OnDestroy();
 }
 

@@ -13,6 +13,8 @@
 #include "common/dpiscale.h"
 #include "core/itemstate.h"
 #include "fw/afx.h"
+#include "fw/handle.h"
+#include "itemjob.h"
 #include "messages.h"
 #include "paintedstatic.h"
 
@@ -52,9 +54,14 @@ public:
     int m_state = ITEM_SELECTED;
     int m_selectState = ITEM_SELECTED;
     int m_ticks = 0;
+    // The record of the last start through the shell; its process handle is moved to m_process.
     SHELLEXECUTEINFOW m_launch{};
     BYTE m_result[17] = {};
-    HANDLE m_hShare = nullptr;
+    // The result block's mapping while a program runs.
+    fw::Handle m_hShare;
+    // The started program while it is watched, and the job that holds it and everything it starts.
+    fw::Handle m_process;
+    ItemProcesses m_processes;
     DWORD m_exitCode = 0;
     int m_watching = 0;
     CString m_launchFile;
@@ -109,9 +116,11 @@ protected:
     void OnTimer(UINT_PTR id);
     void OnDestroy();
     void Paint(CDC& dc) override;
-    // Stops watching a started program: timer, process (terminated first when asked and still
-    // running) and mapping.
-    void StopWatching(bool terminate);
+    // Stops watching a started program: timer, the program and everything it started (ended),
+    // mapping.
+    void StopWatching();
+    // Ends the started program and every process it started; waits at most ms for them to go.
+    void EndPrograms(DWORD ms);
     // One tick of the watch of a started program.
     void WatchProgram();
     // The watched program has ended: reads and decodes the block and finishes the item.

@@ -425,7 +425,10 @@ void CqzlaunchDlg::RunCommandLineScript() {
     if (g_MenuBusy == 1) return;
     g_MenuBusy = 1;
     SetMenuButtonsInactive(1);
+    // The run is named as the tiles are: the English caption on a system that is not Japanese.
     m_runCaption = ReadProfileString(m_cmdLineScript, L"COMMON", L"caption", L"", 512);
+    if (!IsJapaneseUser())
+        m_runCaption = ReadProfileString(m_cmdLineScript, L"COMMON", L"caption_eng", m_runCaption, 512);
     RunScript(m_cmdLineScript, false);
 }
 

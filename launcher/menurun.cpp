@@ -13,7 +13,7 @@ MenuProgramRun::~MenuProgramRun() {
 bool MenuProgramRun::Start(const CString& commandLine, const wchar_t* blockName, HWND window) {
     m_commandLine = commandLine;
     // The block is made for the program to write into; the launcher does not read it back.
-    m_block.Reset(CreateSharedMemory(blockName, kShareBlockSize, kShareMarker, sizeof(kShareMarker)));
+    m_block = CreateSharedMemory(blockName, kShareBlockSize, kShareMarker, sizeof(kShareMarker));
     m_stop.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!m_stop) return false;
     return m_worker.Start([this, window] { Work(window); });

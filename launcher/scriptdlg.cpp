@@ -63,12 +63,7 @@ ScriptDialog::ScriptDialog() : CDialog(IDD, nullptr) {
     GetSystemInformation(g_SysInfo);
 }
 
-ScriptDialog::~ScriptDialog() {
-    for (int i = 0; i < m_itemCount; ++i) {
-        delete m_items[i];
-        m_items[i] = nullptr;
-    }
-}
+ScriptDialog::~ScriptDialog() = default;
 
 void ScriptDialog::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
@@ -146,7 +141,7 @@ int ScriptDialog::LoadScript(const CString& path) {
     m_itemCount = 0;
     for (const ScriptItemSpec& item : spec.items) {
         if (m_itemCount >= 32) break;
-        auto* tile = new CStaticBtn;
+        auto tile = std::make_unique<CStaticBtn>();
         tile->m_scalingMode = m_scalingMode;
         tile->CreateItem(item.caption, item.module, WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_OWNERDRAW, m_itemCount, this,
                          IDC_ITEM_FIRST + m_itemCount, &m_runState);
@@ -162,7 +157,7 @@ int ScriptDialog::LoadScript(const CString& path) {
         tile->m_show = item.show;
         tile->m_askResult = item.askResult;
         tile->DetectItem();
-        m_items[m_itemCount++] = tile;
+        m_items[m_itemCount++] = std::move(tile);
     }
     return m_itemCount;
 }
@@ -300,7 +295,7 @@ LRESULT ScriptDialog::OnRunItem(WPARAM, LPARAM) {
 LRESULT ScriptDialog::OnItemFinished(WPARAM, LPARAM) {
     // A late or stray message outside a run changes nothing.
     if (m_runState == RUN_IDLE || m_current < 0 || m_current >= m_itemCount) return 0;
-    CStaticBtn* item = m_items[m_current];
+    CStaticBtn* item = m_items[m_current].get();
     switch (item->m_state) {
         case ITEM_BREAK:
             ++m_breaks;

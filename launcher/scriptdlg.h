@@ -1,6 +1,7 @@
 // The script window: the items of one test script as tiles, run one after another.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "common/dpiscale.h"
@@ -70,7 +71,8 @@ public:
     // Own state.
     int m_japanese = 0;
     int m_nonClientHeight = 0;
-    CStaticBtn* m_items[32] = {};
+    // The tiles, owned by the window.
+    std::unique_ptr<CStaticBtn> m_items[32];
     int m_itemCount = 0;
     int m_current = 0;
     int m_runState = RUN_IDLE;

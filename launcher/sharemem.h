@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "fw/handle.h"
+
 // Size of the block and the marker the launcher puts at its start ("QZ" and a NUL).
 const DWORD kShareBlockSize = 17;
 extern const BYTE kShareMarker[3];
@@ -17,8 +19,9 @@ struct TEST_SHARE_BLOCK {
 static_assert(sizeof(TEST_SHARE_BLOCK) == kShareBlockSize, "the block is 17 bytes");
 
 // Creates (or opens) the named mapping in the paging file, zero-filled with the initial bytes at
-// its start. The caller keeps the handle; null on failure.
-HANDLE CreateSharedMemory(const wchar_t* name, DWORD size, const BYTE* initial, DWORD count);
+// its start. The mapping lives as long as the returned handle (or another one) is open; an empty
+// handle on failure.
+fw::Handle CreateSharedMemory(const wchar_t* name, DWORD size, const BYTE* initial, DWORD count);
 
 // Copies size bytes between the named mapping and buffer: out of the mapping when direction is
 // not 0, into it when 0. False when the mapping cannot be opened or mapped.

@@ -73,7 +73,7 @@ TEST(ReportRun, AutoExitWithAnUnwritableReportEndsWithExitCode1) {
     EXPECT_EQ(1u, code);
 
     std::string log = folder.Read(L"hvrlog1.txt");
-    EXPECT_NE(std::string::npos, log.find("Report not opened: blocked.csv (")) << log;
+    EXPECT_NE(std::string::npos, log.find("Report not replaced: blocked.csv (")) << log;
     EXPECT_NE(std::string::npos, log.find("Automatic report not written: blocked.csv")) << log;
 }
 
@@ -367,7 +367,7 @@ TEST_F(FullVolumeRun, ReportOnAFullDiskKeepsTheEarlierReport) {
     ASSERT_TRUE(::CopyFileW((e2e::DistDir() + L"halvorn.exe").c_str(), (dir_ + L"halvorn.exe").c_str(), FALSE));
     WriteUtf16(dir_ + L"config.ini", L"[script64]\r\nexec1=internal\r\n[log]\r\nlog_format=csv\r\n");
     WriteUtf16(dir_ + L"scr640.ini",
-               L"[COMMON]\r\nautorun=1\r\nauto_exit=1\r\nlogfile=full\r\n"
+               L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=full\r\n"
                L"[ITEM00]\r\ncaption=Missing\r\nselect=1\r\nmodule=no_such.exe\r\ntype=tCPU\r\n");
     const std::string old = "\"old\",\"1\"\r\n";
     HANDLE h = ::CreateFileW((dir_ + L"full.csv").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

@@ -1,6 +1,7 @@
 // Test scripts run in the launcher as a technician runs them: from a menu button or "/scr:".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "e2e/e2e_util.h"
@@ -47,7 +48,11 @@ TEST_F(ScriptRun, ItemsThatCannotStartEndAsBreakWithTheirRows) {
                     L"[ITEM02]\r\ncaption=Greyed\r\nselect=2\r\nmodule=x.exe\r\ntype=tCPU\r\n"
                     L"[ITEM03]\r\ncaption=Odd type\r\nselect=1\r\nmodule=x.exe\r\ntype=tHDD2\r\n"
                     L"[ITEM04]\r\ncaption=No module\r\nselect=1\r\ntype=tEXT\r\n"
-                    L"[ITEM05]\r\ncaption=Later test\r\nselect=1\r\nmodule=tODD\r\ntype=tODD\r\n");
+                    L"[ITEM05]\r\ncaption=Later test\r\nselect=1\r\nmodule=tODD\r\ntype=tODD\r\n"
+                    // A folder is no module, neither a file to open nor a program.
+                    L"[ITEM06]\r\ncaption=Folder file\r\nselect=1\r\nmodule=checks\r\ntype=tEXT\r\n"
+                    L"[ITEM07]\r\ncaption=Folder program\r\nselect=1\r\nmodule=checks\r\ntype=tCPU\r\n");
+    folder.WriteIni(L"checks\\note.ini", L"[x]\r\n");
     Program p;
     HWND main = Start(p, L"/scr:0");
     ASSERT_NE(nullptr, main);
@@ -58,6 +63,8 @@ TEST_F(ScriptRun, ItemsThatCannotStartEndAsBreakWithTheirRows) {
               L"Start T\r\n\r\n"
               L"Load module no_such_tester.exe error\r\n"
               L"Load module tODD error\r\n"
+              L"Load module checks error\r\n"
+              L"Load module checks error\r\n"
               L"Finish T\r\n\r\n"
               L"\r\n=== Results ===\r\n"
               L"Missing,Break, tCPU\r\n"
@@ -66,6 +73,8 @@ TEST_F(ScriptRun, ItemsThatCannotStartEndAsBreakWithTheirRows) {
               L"Odd type,Break, tHDD2\r\n"
               L"No module,Break, tEXT\r\n"
               L"Later test,Break, tODD\r\n"
+              L"Folder file,Break, tEXT\r\n"
+              L"Folder program,Break, tCPU\r\n"
               L"==============================\r\n",
               detail);
     e2e::PressCloseButton(main);
@@ -85,6 +94,35 @@ TEST_F(ScriptRun, CommandLineScriptWritesNoDetailFile) {
     EXPECT_FALSE(folder.Exists(L"cl.log.detail"));
     e2e::PressCloseButton(main);
     EXPECT_TRUE(p.WaitExit(kWaitMs));
+}
+
+// A script named on the command line names its run in the user's language: "caption_eng" (when the
+// script has one) on a system that is not Japanese, "caption" on a Japanese one. The report says
+// so in its code page. Runs in English and, through its own test entry, in Japanese.
+TEST_F(ScriptRun, CommandLineScriptNamesItsRunInTheUsersLanguage) {
+    folder.WriteIni(L"config.ini", L"[log]\r\nshow=0\r\nlog_format=csv\r\n");
+    const bool japanese = ::GetUserDefaultLCID() == 1041;
+    struct Case {
+        const wchar_t* common;
+        std::string name;  // as the report writes it
+    } cases[] = {
+        {L"caption=デモテスト\r\ncaption_eng=Demo test\r\n",
+         japanese ? "\x83\x66\x83\x82\x83\x65\x83\x58\x83\x67" : "Demo test"},  // デモテスト in code page 932
+        {L"caption=Only caption\r\n", "Only caption"},
+    };
+    for (const auto& c : cases) {
+        folder.WriteIni(L"my.ini", std::wstring(L"[COMMON]\r\n") + c.common +
+                                       L"autorun=1\r\nauto_exit=1\r\nlogfile=named\r\n"
+                                       L"[ITEM00]\r\ncaption=Missing\r\nselect=1\r\nmodule=no_such.exe\r\ntype=tCPU\r\n");
+        ::DeleteFileW(folder.Path(L"named.csv").c_str());
+        Program p;
+        ASSERT_TRUE(p.Start(folder.Path(L"halvorn.exe"), L"my.ini", folder.Path()));
+        ASSERT_TRUE(p.WaitExit(kWaitMs)) << "the launcher did not end by itself";
+        std::vector<std::string> lines = e2e::Lines(folder.Read(L"named.csv"));
+        const std::string row = "\"Test results\",\"" + c.name + "\"";
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), row) != lines.end())
+            << "no row " << row << " in\n" << folder.Read(L"named.csv");
+    }
 }
 
 // Q leaves the script window like its log-screen button: the result screen comes up.

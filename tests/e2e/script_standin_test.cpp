@@ -238,6 +238,34 @@ TEST_F(StandinScript, DetailFileThatCannotBeWrittenIsLogged) {
     Close(p, main);
 }
 
+// A program that starts another one and returns leaves nothing running into the next item: its
+// child ends with its item, so it cannot write a pass into the block of the next item, whose tester
+// wrote nothing and crashed.
+TEST_F(StandinScript, LeftoverChildCannotWriteIntoTheNextItemsBlock) {
+    folder.WriteIni(L"config.ini", L"[common]\r\nlog_detail=1\r\n[script64]\r\nexec1=internal\r\n[log]\r\nshow=0\r\n");
+    const std::wstring go = L"QZ_leftover_go_" + std::to_wstring(::GetCurrentProcessId());
+    folder.WriteIni(L"scr640.ini",
+                    L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=leftover.log\r\n"
+                    // The child waits for the next item's start, then writes a pass.
+                    L"[ITEM00]\r\ncaption=Wrapper\r\nselect=1\r\nmodule=standin.exe\r\noption=/b\"/e" + go +
+                        L" /w19\" /x0\r\ntype=tCPU\r\n"
+                    L"[ITEM01]\r\ncaption=Crashing\r\nselect=1\r\nmodule=standin.exe\r\noption=/g" + go +
+                        L" /s2000 /c\r\ntype=tCPU\r\n");
+    Program p;
+    HWND main = Start(p);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ::IsWindowVisible(::GetDlgItem(main, 1004)); }, kWaitMs));
+    std::string detail = StripTimes(folder.Read(L"leftover.log.detail"));
+    const std::string marker = "51 5a 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 [5a51]";
+    EXPECT_NE(std::string::npos, detail.find("Load module standin.exe\r\n  End module\r\n" + marker +
+                                             "\r\n  status Break\r\nLoad module standin.exe\r\n  End module\r\n" +
+                                             marker + "\r\n  status Break\r\n"))
+        << detail;
+    EXPECT_NE(std::string::npos, detail.find("=== Results ===\r\nWrapper,Break, tCPU\r\nCrashing,Break, tCPU\r\n"))
+        << detail;
+    Close(p, main);
+}
+
 // "/scr:" and a script on the command line: one run at a time, never two script windows.
 TEST_F(StandinScript, OneRunAtATime) {
     folder.WriteIni(L"config.ini", L"[script64]\r\nexec1=internal\r\n[log]\r\nshow=1\r\n");

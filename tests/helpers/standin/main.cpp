@@ -9,6 +9,10 @@
 //   /s<ms>      sleeps this many milliseconds
 //   /e<name>    waits (at most two minutes) until the named event is set; creates it if needed
 //   /o<file>    writes the program's whole command line (UTF-8) into the file
+//   /b<args>    starts another stand-in with these arguments (one argument: quote it when it holds
+//               blanks) and goes on without waiting for it; exit code 4 when it cannot be started
+//   /i<file>    writes the process id of the stand-in last started by /b (decimal) into the file
+//   /g<name>    sets the named event (creates it if needed; it stays open until the program ends)
 //   /c          crashes with an access violation (no error box: the exit code is 0xC0000005)
 //   /x<code>    ends at once with this exit code (decimal)
 // Without /x the program ends with exit code 0 after its last switch. An unknown switch ends it
@@ -18,7 +22,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "fw/handle.h"
 
 namespace {
 
@@ -62,12 +69,36 @@ void WriteCommandLine(const std::wstring& file) {
     ::CloseHandle(h);
 }
 
+// Starts this program again with args; its process id, or 0 when it could not be started.
+DWORD StartAnother(const std::wstring& args) {
+    wchar_t self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring line = L"\"" + std::wstring(self) + L"\" " + args;
+    std::vector<wchar_t> buffer(line.begin(), line.end());
+    buffer.push_back(0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    if (!::CreateProcessW(self, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+        return 0;
+    fw::Handle process(started.hProcess), thread(started.hThread);
+    return started.dwProcessId;
+}
+
+void WriteText(const std::wstring& file, const std::string& text) {
+    fw::Handle h(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD done = 0;
+    if (h) ::WriteFile(h.Get(), text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     int argc = 0;
     LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
     std::wstring block = L"QZ_TEST_SHARE";
+    DWORD started = 0;
+    std::vector<fw::Handle> events;  // set events stay until the end
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i];
         if (arg.size() < 2 || arg[0] != L'/') return 3;
@@ -96,6 +127,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
             case L'o':
                 WriteCommandLine(value);
                 break;
+            case L'b':
+                started = StartAnother(value);
+                if (!started) return 4;
+                break;
+            case L'i':
+                WriteText(value, std::to_string(started ? started : ::GetCurrentProcessId()));
+                break;
+            case L'g': {
+                fw::Handle event(::CreateEventW(nullptr, TRUE, FALSE, value.c_str()));
+                if (event) ::SetEvent(event.Get());
+                events.push_back(std::move(event));
+                break;
+            }
             case L'c':
                 ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
                 ::SetUnhandledExceptionFilter(EndOnCrash);

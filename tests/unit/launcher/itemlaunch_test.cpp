@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fw/handle.h"
 #include "itemtile.h"
 #include "res_tile.h"
 #include "sharemem.h"
@@ -97,7 +98,7 @@ protected:
     HANDLE Watched() const {
         HANDLE process = nullptr;
         HANDLE self = ::GetCurrentProcess();
-        ::DuplicateHandle(self, tile.m_launch.hProcess, self, &process, SYNCHRONIZE, FALSE, 0);
+        ::DuplicateHandle(self, tile.m_process.Get(), self, &process, SYNCHRONIZE, FALSE, 0);
         return process;
     }
     bool BlockExists() const {
@@ -112,8 +113,9 @@ protected:
         EXPECT_EQ(state, static_cast<int>(host.finished[0].second));
         EXPECT_EQ(state, tile.m_state);
         EXPECT_EQ(0, tile.m_watching);
-        EXPECT_EQ(nullptr, tile.m_launch.hProcess);
-        EXPECT_EQ(nullptr, tile.m_hShare);
+        EXPECT_FALSE(tile.m_process);
+        EXPECT_FALSE(tile.m_processes.Held());
+        EXPECT_FALSE(tile.m_hShare);
         EXPECT_FALSE(BlockExists());
     }
 
@@ -297,7 +299,7 @@ TEST_F(Launch, RegistryFileIsImportedByRegExe) {
     // Relative to the current folder, as a script names it.
     wchar_t old[MAX_PATH];
     ::GetCurrentDirectoryW(MAX_PATH, old);
-    ::SetCurrentDirectoryW(folder.path);
+    ::SetCurrentDirectoryW(folder.path.str().c_str());
     tile.m_type = L"tEXT";
     tile.m_launchFile = L"set value.reg";
     tile.LaunchModule();
@@ -321,8 +323,8 @@ TEST_F(Launch, RegistryFileIsImportedByRegExe) {
 // A full path that does not fit MAX_PATH - 1 characters is refused, not cut to another name.
 TEST_F(Launch, RegistryFileWithTooLongAPathIsRefused) {
     TempDir base(L"tile long");
-    if (base.path.GetLength() > 200) GTEST_SKIP() << "the temporary folder is too deep already";
-    std::wstring deep = base.path.str() + std::wstring(static_cast<size_t>(240 - base.path.GetLength()), L'd');
+    if (base.path.str().size() > 200) GTEST_SKIP() << "the temporary folder is too deep already";
+    std::wstring deep = base.path.str() + std::wstring(240 - base.path.str().size(), L'd');
     ASSERT_TRUE(::CreateDirectoryW(deep.c_str(), nullptr));
     std::wstring name = L"a-registry-file-with-a-long-name.reg";
     std::wstring full = L"\\\\?\\" + deep + L"\\" + name;
@@ -371,10 +373,158 @@ TEST_F(Launch, TileDestroyedWhileRunningStopsItsProgram) {
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, 10000));
     ::CloseHandle(process);
     EXPECT_EQ(0, tile.m_watching);
-    EXPECT_EQ(nullptr, tile.m_launch.hProcess);
-    EXPECT_EQ(nullptr, tile.m_hShare);
+    EXPECT_FALSE(tile.m_process);
+    EXPECT_FALSE(tile.m_processes.Held());
+    EXPECT_FALSE(tile.m_hShare);
     EXPECT_FALSE(BlockExists());
     EXPECT_TRUE(host.finished.empty());
+}
+
+// A folder is no module: an item whose module names one ends as Break with "Load module %s error",
+// and nothing is opened (the shell would show a folder window, which passed once it was closed).
+TEST_F(Launch, FolderIsNoModule) {
+    TempDir folder(L"tile folder");
+    const std::wstring dir = folder.path.str().substr(0, folder.path.str().size() - 1);
+    struct Case {
+        const wchar_t* type;
+        std::wstring module;
+    } cases[] = {
+        {L"tEXT", dir},
+        {L"xtEXTy", folder.path.str()},
+        {L"tCPU", dir},
+        {L"tHDD", dir},
+        {L"tEXT", L"system32"},  // a folder of a PATH folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CStringA(c.type).GetString() + std::string(" ") + CStringA(c.module.c_str()).GetString());
+        host.finished.clear();
+        runLog.RemoveAll();
+        tile.m_state = ITEM_SELECTED;
+        tile.m_type = c.type;
+        tile.m_module = c.module.c_str();
+        tile.m_lightCount = 1;
+        tile.RunItem();
+        ASSERT_TRUE(PumpUntil([this] { return !host.finished.empty(); }, 5000));
+        ExpectFinishedAs(ITEM_BREAK);
+        EXPECT_EQ(std::vector<std::wstring>{L"Load module " + c.module + L" error"}, Log());
+    }
+    // Nor is a folder started when it reaches the start directly.
+    host.finished.clear();
+    runLog.RemoveAll();
+    tile.m_launchFile = dir.c_str();
+    tile.LaunchModule();
+    ASSERT_TRUE(PumpUntil([this] { return !host.finished.empty(); }, 5000));
+    ExpectFinishedAs(ITEM_BREAK);
+    EXPECT_TRUE(Log().empty());
+}
+
+// A program that starts another one and returns, or goes on: the other one ends with the item
+// too, however the item ends, and before the item is reported over, so that nothing of it can
+// write into the result block of the next item.
+enum class ItemEnd { ByItself, Break, Timeout, TileDestroyed };
+struct EndCase {
+    const char* name;
+    ItemEnd end;
+};
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class ChildOfTheProgram : public Launch, public ::testing::WithParamInterface<EndCase> {
+protected:
+    // Waits until the named event is set (the test's messages go on meanwhile).
+    bool WaitSet(const fw::Handle& event) {
+        return PumpUntil([&event] { return ::WaitForSingleObject(event.Get(), 0) == WAIT_OBJECT_0; }, 30000,
+                         event.Get());
+    }
+    // The process whose id a stand-in wrote into file; the test ends it when the launcher did not.
+    fw::Handle OpenWritten(const std::wstring& file) {
+        fw::Handle h(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        char text[32] = {};
+        DWORD got = 0;
+        if (h) ::ReadFile(h.Get(), text, sizeof(text) - 1, &got, nullptr);
+        DWORD id = static_cast<DWORD>(strtoul(text, nullptr, 10));
+        fw::Handle process(id ? ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id) : nullptr);
+        HANDLE mine = nullptr;
+        if (process && ::DuplicateHandle(::GetCurrentProcess(), process.Get(), ::GetCurrentProcess(), &mine, 0, FALSE,
+                                         DUPLICATE_SAME_ACCESS))
+            leftovers.emplace_back(mine);
+        return process;
+    }
+    void TearDown() override {
+        for (const auto& p : leftovers) ::TerminateProcess(p.Get(), 1);
+        Launch::TearDown();
+    }
+    std::vector<fw::Handle> leftovers;
+    std::wstring Tag(const wchar_t* what) const {
+        return std::wstring(L"QZ_tile_") + what + L"_" + std::to_wstring(::GetCurrentProcessId());
+    }
+};
+
+TEST_P(ChildOfTheProgram, EndsWithTheItem) {
+    const EndCase& c = GetParam();
+    const std::wstring ready = Tag(L"ready"), go = Tag(L"go");
+    fw::Handle readyEvent(::CreateEventW(nullptr, TRUE, FALSE, ready.c_str()));
+    fw::Handle goEvent(::CreateEventW(nullptr, TRUE, FALSE, go.c_str()));
+    TempDir folder(L"tile child");
+    const std::wstring idFile = (folder.path + L"child id.txt").str();
+    if (c.end == ItemEnd::Timeout) tile.m_timeout = 1;
+    // The program starts a child that would run for two minutes, tells its id and waits for go.
+    StartStandin(L"/b/s120000 \"/i" + idFile + L"\" /g" + ready + L" /e" + go, L"tCPU");
+    fw::Handle program(Watched());
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(WaitSet(readyEvent));
+    fw::Handle child = OpenWritten(idFile);
+    ASSERT_TRUE(child);
+    EXPECT_EQ(WAIT_TIMEOUT, ::WaitForSingleObject(child.Get(), 0));
+    switch (c.end) {
+        case ItemEnd::ByItself:
+            ::SetEvent(goEvent.Get());  // the program returns and leaves its child behind
+            break;
+        case ItemEnd::Break:
+            runState = RUN_BREAK_REQUESTED;
+            break;
+        case ItemEnd::Timeout:
+            now += 60000;
+            break;
+        case ItemEnd::TileDestroyed:
+            tile.DestroyWindow();
+            EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(child.Get(), 0)) << "the child still runs";
+            EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(program.Get(), 0));
+            EXPECT_FALSE(tile.m_processes.Held());
+            EXPECT_TRUE(host.finished.empty());
+            return;
+    }
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(child.Get(), 0)) << "the child still runs";
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(program.Get(), 0));
+    ExpectFinishedAs(ITEM_BREAK);  // neither wrote a result
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ChildOfTheProgram,
+                         ::testing::Values(EndCase{"ByItself", ItemEnd::ByItself}, EndCase{"Break", ItemEnd::Break},
+                                           EndCase{"Timeout", ItemEnd::Timeout},
+                                           EndCase{"TileDestroyed", ItemEnd::TileDestroyed}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// A file that the shell opens (a batch file here) is held the same way: what its program starts
+// ends with the item.
+TEST_F(ChildOfTheProgram, ChildOfAFileOpenedByTheShellEndsWithTheItem) {
+    const std::wstring ready = Tag(L"shell_ready");
+    fw::Handle readyEvent(::CreateEventW(nullptr, TRUE, FALSE, ready.c_str()));
+    TempDir folder(L"tile shell");
+    const std::wstring idFile = (folder.path + L"child id.txt").str();
+    std::wstring line = L"@\"" + StandinPath() + L"\" \"/i" + idFile + L"\" /g" + ready + L" /s120000\r\n";
+    tile.m_type = L"tEXT";
+    tile.m_launchFile = folder.WriteBytes(L"start child.bat", std::string(line.begin(), line.end()));
+    tile.LaunchModule();
+    ASSERT_EQ(ITEM_RUNNING, tile.m_state);
+    EXPECT_TRUE(tile.m_processes.Held());
+    ASSERT_TRUE(WaitSet(readyEvent));
+    fw::Handle child = OpenWritten(idFile);
+    ASSERT_TRUE(child);
+    runState = RUN_BREAK_REQUESTED;
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(child.Get(), 0)) << "the child still runs";
+    ExpectFinishedAs(ITEM_BREAK);
 }
 
 }  // namespace

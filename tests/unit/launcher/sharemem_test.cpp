@@ -14,40 +14,38 @@ std::wstring BlockName(const wchar_t* what) {
 
 TEST(ResultBlock, CreatedZeroFilledWithTheMarker) {
     std::wstring name = BlockName(L"create");
-    HANDLE h = CreateSharedMemory(name.c_str(), kShareBlockSize, kShareMarker, sizeof(kShareMarker));
-    ASSERT_NE(nullptr, h);
+    fw::Handle h = CreateSharedMemory(name.c_str(), kShareBlockSize, kShareMarker, sizeof(kShareMarker));
+    ASSERT_TRUE(h);
     BYTE out[17];
     memset(out, 0xEE, sizeof(out));
     ASSERT_TRUE(ShareMemCopy(name.c_str(), out, sizeof(out), 1));
     EXPECT_EQ('Q', out[0]);
     EXPECT_EQ('Z', out[1]);
     for (int i = 2; i < 17; ++i) EXPECT_EQ(0, out[i]) << "byte " << i;
-    ::CloseHandle(h);
+    h.Reset();
     // The mapping lives only as long as a handle to it is open.
     EXPECT_FALSE(ShareMemCopy(name.c_str(), out, sizeof(out), 1));
 }
 
 TEST(ResultBlock, CreatingAgainOverAnOpenBlockStartsItAfresh) {
     std::wstring name = BlockName(L"again");
-    HANDLE first = CreateSharedMemory(name.c_str(), kShareBlockSize, kShareMarker, sizeof(kShareMarker));
-    ASSERT_NE(nullptr, first);
+    fw::Handle first = CreateSharedMemory(name.c_str(), kShareBlockSize, kShareMarker, sizeof(kShareMarker));
+    ASSERT_TRUE(first);
     BYTE written[17];
     memset(written, 0x5A, sizeof(written));
     ASSERT_TRUE(ShareMemCopy(name.c_str(), written, sizeof(written), 0));
-    HANDLE second = CreateSharedMemory(name.c_str(), kShareBlockSize, kShareMarker, sizeof(kShareMarker));
-    ASSERT_NE(nullptr, second);
+    fw::Handle second = CreateSharedMemory(name.c_str(), kShareBlockSize, kShareMarker, sizeof(kShareMarker));
+    ASSERT_TRUE(second);
     BYTE out[17];
     ASSERT_TRUE(ShareMemCopy(name.c_str(), out, sizeof(out), 1));
     BYTE expected[17] = {'Q', 'Z'};
     EXPECT_EQ(0, memcmp(expected, out, sizeof(out)));
-    ::CloseHandle(second);
-    ::CloseHandle(first);
 }
 
 TEST(ResultBlock, CopiesGoBothWays) {
     std::wstring name = BlockName(L"copy");
-    HANDLE h = CreateSharedMemory(name.c_str(), kShareBlockSize, kShareMarker, sizeof(kShareMarker));
-    ASSERT_NE(nullptr, h);
+    fw::Handle h = CreateSharedMemory(name.c_str(), kShareBlockSize, kShareMarker, sizeof(kShareMarker));
+    ASSERT_TRUE(h);
     BYTE in[17];
     for (int i = 0; i < 17; ++i) in[i] = static_cast<BYTE>(0x19 + 7 * i);
     ASSERT_TRUE(ShareMemCopy(name.c_str(), in, sizeof(in), 0));
@@ -61,7 +59,6 @@ TEST(ResultBlock, CopiesGoBothWays) {
     EXPECT_EQ(0x18, out[0]);
     EXPECT_EQ(0x00, out[1]);
     EXPECT_EQ(0, memcmp(in + 2, out + 2, 15));
-    ::CloseHandle(h);
 }
 
 TEST(ResultBlock, MissingBlockLeavesTheBufferAlone) {
@@ -73,15 +70,20 @@ TEST(ResultBlock, MissingBlockLeavesTheBufferAlone) {
     EXPECT_FALSE(ShareMemCopy(name.c_str(), out, sizeof(out), 0));
 }
 
+// A block that cannot be made gives an empty handle (the item then ends as Break).
+TEST(ResultBlock, FailedCreationGivesNoHandle) {
+    EXPECT_FALSE(CreateSharedMemory(L"Global\\no\\such\\namespace\\block", kShareBlockSize, kShareMarker,
+                                    sizeof(kShareMarker)));
+}
+
 TEST(ResultBlock, WithoutInitialBytesNothingIsWritten) {
     std::wstring name = BlockName(L"noinit");
-    HANDLE h = CreateSharedMemory(name.c_str(), kShareBlockSize, nullptr, 0);
-    ASSERT_NE(nullptr, h);
+    fw::Handle h = CreateSharedMemory(name.c_str(), kShareBlockSize, nullptr, 0);
+    ASSERT_TRUE(h);
     BYTE out[17];
     memset(out, 0xEE, sizeof(out));
     ASSERT_TRUE(ShareMemCopy(name.c_str(), out, sizeof(out), 1));
     for (int i = 0; i < 17; ++i) EXPECT_EQ(0, out[i]);  // a fresh mapping of the paging file is zero
-    ::CloseHandle(h);
 }
 
 }  // namespace

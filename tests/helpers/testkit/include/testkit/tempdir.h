@@ -42,6 +42,16 @@ public:
         ::CloseHandle(h);
         return full;
     }
+    // Writes name from bytes as they stand (batch files are read so); the full path.
+    CString WriteBytes(const CString& name, const std::string& bytes) {
+        CString full = path + name;
+        ::CreateDirectoryW(full.Left(full.ReverseFind(L'\\')), nullptr);
+        HANDLE h = ::CreateFileW(full, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD done = 0;
+        ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+        ::CloseHandle(h);
+        return full;
+    }
     // The bytes of a file in the folder; empty when it is missing.
     std::string Read(const CString& name) const {
         std::string out;
