@@ -44,19 +44,32 @@ build_all() {
   cmake --build "$BUILD/x86" -j "$(nproc)"
 }
 
-# A Wine prefix of the build's own, made once; Japanese glyphs linked into its UI font.
+# A Wine prefix of the build's own, made once, with its fonts set for both code pages the tests
+# run in (1252 and, with LC_ALL=ja_JP.UTF-8, 932).
+#
+# Wine keeps some fonts per ANSI code page: whenever a program starts under another code page than
+# the one before it, Wine writes them again (FontSubstitutes "MS Shell Dlg" becomes "MS UI Gothic"
+# or "Tahoma", the FontLink of Tahoma its own list of Windows fonts, and more) and records the code
+# page in HKCU\Software\Wine\Fonts "Codepages". Neither Tahoma nor MS UI Gothic is installed
+# here, so after a Japanese run the dialogs' font fell back to DejaVu Sans, smaller and without
+# Japanese glyphs. Replacements are never written again: Tahoma, MS UI Gothic and Meiryo (the
+# programs' own face) all become Noto's Japanese face, whatever the code page. Both code pages
+# then write their fonts once here, so that the first test finds the prefix as every later one.
 make_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the Wine prefix in $WINEPREFIX"
     "$WINE" wineboot -i >/dev/null 2>&1 || true
     "$WINESERVER" -w
-    "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma /t REG_MULTI_SZ \
-      /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP' /f >/dev/null 2>&1 || true
-    "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v 'MS Shell Dlg' /t REG_MULTI_SZ \
-      /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP' /f >/dev/null 2>&1 || true
-    # The programs draw in Meiryo, which Linux does not have: Noto's Japanese face stands in.
-    "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Meiryo /t REG_SZ /d 'Noto Sans CJK JP' /f \
-      >/dev/null 2>&1 || true
+  fi
+  if ! grep -q '^"MS UI Gothic"="Noto Sans CJK JP"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    echo "Setting the fonts of the Wine prefix"
+    local face
+    for face in Meiryo Tahoma 'MS UI Gothic'; do
+      LC_ALL=ja_JP.UTF-8 "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
+        /d 'Noto Sans CJK JP' /f >/dev/null 2>&1 || true
+    done
+    # Back to the code page the tests start in.
+    "$WINE" reg query 'HKCU\Software\Wine\Fonts' >/dev/null 2>&1 || true
     "$WINESERVER" -w
   fi
 }
