@@ -49,7 +49,7 @@ void RunToResultList(ShipFolder& folder, ListLook& look) {
 
 // Wine writes its fonts again when a program starts under another code page than the one before;
 // the first run may be that program, the second runs in what it left.
-TEST(ResultList, JapaneseLabelsLookTheSameOnTheSecondRun) {
+TEST(ResultListFont, JapaneseLabelsLookTheSameOnTheSecondRun) {
     ShipFolder folder;
     folder.Copy(L"halvorn.exe");
     folder.WriteIni(L"config.ini", L"[script64]\r\nexec1=internal\r\n[log]\r\nlog_format=txt\r\n");
