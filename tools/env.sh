@@ -44,19 +44,102 @@ build_all() {
   cmake --build "$BUILD/x86" -j "$(nproc)"
 }
 
-# A Wine prefix of the build's own, made once; Japanese glyphs linked into its UI font.
+# A Wine prefix of the build's own, made once, with its fonts set for both code pages the tests
+# run in (1252 and, with LC_ALL=ja_JP.UTF-8, 932).
+#
+# Wine keeps some fonts per ANSI code page: whenever a program starts under another code page than
+# the one before it, Wine writes them again (FontSubstitutes "MS Shell Dlg" becomes "MS UI Gothic"
+# or "Tahoma", the FontLink of Tahoma its own list of Windows fonts, and more) and records the code
+# page in HKCU\Software\Wine\Fonts "Codepages". Neither Tahoma nor MS UI Gothic is installed
+# here, so after a Japanese run the dialogs' font fell back to DejaVu Sans, smaller and without
+# Japanese glyphs. Replacements are never written again: Tahoma, MS UI Gothic and Meiryo (the
+# programs' own face) all become Noto's Japanese face, whatever the code page. Both code pages
+# then write their fonts once here, so that the first test finds the prefix as every later one.
 make_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the Wine prefix in $WINEPREFIX"
     "$WINE" wineboot -i >/dev/null 2>&1 || true
     "$WINESERVER" -w
-    "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma /t REG_MULTI_SZ \
-      /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP' /f >/dev/null 2>&1 || true
-    "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v 'MS Shell Dlg' /t REG_MULTI_SZ \
-      /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP' /f >/dev/null 2>&1 || true
-    # The programs draw in Meiryo, which Linux does not have: Noto's Japanese face stands in.
-    "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Meiryo /t REG_SZ /d 'Noto Sans CJK JP' /f \
-      >/dev/null 2>&1 || true
+  fi
+  if ! grep -q '^"MS UI Gothic"="Noto Sans CJK JP"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    echo "Setting the fonts of the Wine prefix"
+    local face
+    for face in Meiryo Tahoma 'MS UI Gothic'; do
+      LC_ALL=ja_JP.UTF-8 "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
+        /d 'Noto Sans CJK JP' /f >/dev/null 2>&1 || true
+    done
+    # Back to the code page the tests start in.
+    "$WINE" reg query 'HKCU\Software\Wine\Fonts' >/dev/null 2>&1 || true
     "$WINESERVER" -w
   fi
+}
+
+# Slots for the end-to-end tests: each a copy of the prefix with its own wineserver and its own
+# Xvfb display, handed out by CTest as resources (tools/e2e-slot runs a test in its slot).
+export E2E_SLOTS_DIR=$BUILD/e2e-slots
+
+# Starts an Xvfb display of its own number (Xvfb picks a free one itself) in the background;
+# prints the display and leaves the server's process id in the named file.
+start_display() {
+  local pidfile=$1 fifo number
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  echo $! >"$pidfile"
+  number=""
+  read -r -t 30 number <"$fifo" || true
+  rm -f "$fifo"
+  [ -n "$number" ] || return 1
+  echo ":$number"
+}
+
+# Makes n slots from the prefix (made and at rest) and writes the CTest resource file.
+start_e2e_slots() {
+  local n=$1 k pids=()
+  stop_e2e_slots
+  rm -rf "$E2E_SLOTS_DIR"
+  mkdir -p "$E2E_SLOTS_DIR"
+  for ((k = 0; k < n; k++)); do
+    (
+      dir=$E2E_SLOTS_DIR/$k
+      mkdir -p "$dir"
+      cp -a "$WINEPREFIX" "$dir/wineprefix" || exit 1
+      display=$(start_display "$dir/xvfb.pid") || { echo "No Xvfb display for slot $k" >&2; exit 1; }
+      echo "$display" >"$dir/display"
+      export WINEPREFIX=$dir/wineprefix DISPLAY=$display
+      "$WINESERVER" -p >/dev/null 2>&1 </dev/null
+      # Wine's desktop process starts with the first program and must see the slot's display.
+      "$WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+    ) &
+    pids+=($!)
+  done
+  local status=0 pid
+  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  local slots=""
+  for ((k = 0; k < n; k++)); do
+    [ -s "$E2E_SLOTS_DIR/$k/display" ] || status=1
+    slots+="${slots:+, }{\"id\": \"$k\", \"slots\": 1}"
+  done
+  echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"e2e_slot\": [$slots]}]}" \
+    >"$E2E_SLOTS_DIR/resources.json"
+  return $status
+}
+
+# Ends the slots' wineservers and displays (only those that start_e2e_slots started) and removes
+# their prefixes.
+stop_e2e_slots() {
+  local dir pid
+  for dir in "$E2E_SLOTS_DIR"/*/; do
+    if [ -d "$dir/wineprefix" ]; then
+      WINEPREFIX=$dir/wineprefix "$WINESERVER" -k 2>/dev/null
+      WINEPREFIX=$dir/wineprefix "$WINESERVER" -w 2>/dev/null
+      rm -rf "$dir/wineprefix"
+    fi
+    if [ -f "$dir/xvfb.pid" ]; then
+      pid=$(cat "$dir/xvfb.pid")
+      grep -qs Xvfb "/proc/$pid/cmdline" && kill "$pid" 2>/dev/null
+      rm -f "$dir/xvfb.pid"
+    fi
+  done
+  return 0
 }

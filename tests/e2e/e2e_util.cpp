@@ -1,8 +1,11 @@
 #include "e2e/e2e_util.h"
 
+#include <commctrl.h>
 #include <shlwapi.h>
 
 #include <fstream>
+#include <memory>
+#include <ostream>
 #include <sstream>
 
 namespace e2e {
@@ -232,6 +235,147 @@ std::vector<std::string> Lines(const std::string& text) {
         pos = end + 2;
     }
     return out;
+}
+
+namespace {
+
+struct HandleCloser {
+    void operator()(HANDLE h) const {
+        if (h) ::CloseHandle(h);
+    }
+};
+using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+
+// Memory in the process that owns a window, for messages whose pointer that process reads or fills.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND window, size_t size) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(window, &pid);
+        process_.reset(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+        if (process_) at_ = ::VirtualAllocEx(process_.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        size_ = at_ ? size : 0;
+    }
+    ~RemoteBuffer() {
+        if (at_) ::VirtualFreeEx(process_.get(), at_, 0, MEM_RELEASE);
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+    bool Valid() const { return at_ != nullptr; }
+    char* At(size_t offset) const { return static_cast<char*>(at_) + offset; }
+    bool Write(size_t offset, const void* data, size_t bytes) {
+        SIZE_T done = 0;
+        return offset + bytes <= size_ && ::WriteProcessMemory(process_.get(), At(offset), data, bytes, &done) &&
+               done == bytes;
+    }
+    bool Read(size_t offset, void* data, size_t bytes) const {
+        SIZE_T done = 0;
+        return offset + bytes <= size_ && ::ReadProcessMemory(process_.get(), At(offset), data, bytes, &done) &&
+               done == bytes;
+    }
+
+private:
+    OwnedHandle process_;
+    void* at_ = nullptr;
+    size_t size_ = 0;
+};
+
+}  // namespace
+
+int ListRowCount(HWND list) { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+std::wstring ListCellText(HWND list, int row, int column) {
+    const int chars = 512;
+    RemoteBuffer buffer(list, sizeof(LVITEMW) + chars * sizeof(wchar_t));
+    if (!buffer.Valid()) return L"<no buffer>";
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = reinterpret_cast<wchar_t*>(buffer.At(sizeof(LVITEMW)));
+    item.cchTextMax = chars;
+    if (!buffer.Write(0, &item, sizeof(item))) return L"<no buffer>";
+    LRESULT length =
+        ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.At(0)));
+    if (length <= 0 || length >= chars) return std::wstring();
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    if (!buffer.Read(sizeof(LVITEMW), &text[0], text.size() * sizeof(wchar_t))) return L"<no buffer>";
+    return text;
+}
+
+int FindListRow(HWND list, const std::wstring& label) {
+    const int rows = ListRowCount(list);
+    for (int row = 0; row < rows; ++row)
+        if (ListCellText(list, row, 0) == label) return row;
+    return -1;
+}
+
+RECT ListLabelRect(HWND list, int row) {
+    RECT rect{};
+    ::SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    RemoteBuffer buffer(list, sizeof(RECT));
+    RECT query{};
+    query.left = LVIR_LABEL;
+    if (!buffer.Write(0, &query, sizeof(query)) ||
+        !::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(buffer.At(0))) ||
+        !buffer.Read(0, &rect, sizeof(rect)))
+        return RECT{};
+    ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+int Picture::Ink() const {
+    int ink = 0;
+    for (uint32_t p : pixels) ink += p != pixels.front();
+    return ink;
+}
+
+void PrintTo(const Picture& picture, std::ostream* out) {
+    *out << picture.width << "x" << picture.height << " pixels, " << picture.Ink() << " of ink";
+}
+
+Picture CaptureScreen(const RECT& r) {
+    Picture picture;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return picture;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap) {
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        if (::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY)) {
+            ::GdiFlush();
+            const uint32_t* p = static_cast<const uint32_t*>(bits);
+            picture.width = w;
+            picture.height = h;
+            picture.pixels.reserve(static_cast<size_t>(w) * h);
+            for (int i = 0; i < w * h; ++i) picture.pixels.push_back(p[i] & 0xFFFFFF);
+        }
+        ::SelectObject(memory, old);
+        ::DeleteObject(bitmap);
+    }
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+Picture SettledCapture(const RECT& screenRect, DWORD ms) {
+    Picture last, now;
+    bool settled = WaitUntil(
+        [&] {
+            now = CaptureScreen(screenRect);
+            bool same = now.Ink() > 0 && now == last;
+            last = now;
+            return same;
+        },
+        ms);
+    return settled ? now : Picture();
 }
 
 }  // namespace e2e

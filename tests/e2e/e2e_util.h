@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -66,5 +68,32 @@ bool WaitUntil(const std::function<bool()>& done, DWORD ms);
 std::wstring FixturesDir();
 // Splits text into lines at CR LF.
 std::vector<std::string> Lines(const std::string& text);
+
+// Rows of another process's list view. Its messages that carry a pointer go through a buffer in
+// the list's own process.
+int ListRowCount(HWND list);
+std::wstring ListCellText(HWND list, int row, int column);
+// The row whose first column reads label; -1 when there is none.
+int FindListRow(HWND list, const std::wstring& label);
+// The screen rectangle of a row's label (first column), scrolled into view; empty when the list
+// does not answer.
+RECT ListLabelRect(HWND list, int row);
+
+// The pixels of a rectangle of the screen as the display shows it (0x00RRGGBB, row by row).
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    bool operator==(const Picture& o) const { return width == o.width && height == o.height && pixels == o.pixels; }
+    bool operator!=(const Picture& o) const { return !(*this == o); }
+    // Pixels of another colour than the top-left one (the background).
+    int Ink() const;
+};
+// Test failures show a picture by its size and ink.
+void PrintTo(const Picture& picture, std::ostream* out);
+Picture CaptureScreen(const RECT& screenRect);
+// The rectangle as it is once two captures in a row agree and show ink: painting has settled.
+// Empty when it does not settle before the deadline.
+Picture SettledCapture(const RECT& screenRect, DWORD ms);
 
 }  // namespace e2e
