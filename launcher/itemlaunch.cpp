@@ -8,7 +8,7 @@
 #include "core/launchrules.h"
 #include "core/sharedecode.h"
 #include "itemtile.h"
-#include "pfdialog.h"
+#include "controls/pfdialog.h"
 #include "sharemem.h"
 
 namespace {

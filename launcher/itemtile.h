@@ -16,7 +16,7 @@
 #include "fw/handle.h"
 #include "itemjob.h"
 #include "messages.h"
-#include "paintedstatic.h"
+#include "controls/paintedstatic.h"
 
 // Back and text colour of a tile in a state (states 0 to 9; anything else as 9).
 struct ItemColours {

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "banner.h"
+#include "controls/banner.h"
 #include "common/dpiscale.h"
-#include "flatbutton.h"
+#include "controls/flatbutton.h"
 #include "fw/afx.h"
 #include "menurun.h"
 #include "settings.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/dpiscale.h"
-#include "flatbutton.h"
+#include "controls/flatbutton.h"
 #include "fw/afx.h"
 #include "itemtile.h"
 #include "script_result.h"

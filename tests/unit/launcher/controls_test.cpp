@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "flatbutton.h"
-#include "paintedstatic.h"
+#include "controls/flatbutton.h"
+#include "controls/paintedstatic.h"
 #include "testkit/pump.h"
 
 namespace {

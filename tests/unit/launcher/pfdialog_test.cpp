@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "pfdialog.h"
+#include "controls/pfdialog.h"
 #include "res_tile.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "paintedstatic.h"
+#include "controls/paintedstatic.h"
 
 BEGIN_MESSAGE_MAP(CPaintedStatic, CStatic)
     ON_WM_PAINT()

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "common/dpiscale.h"
-#include "flatbutton.h"
+#include "controls/flatbutton.h"
 #include "fw/afx.h"
 
 class cPFDialog : public CDialogEx, public DpiScaled {

@@ -1,4 +1,4 @@
-#include "pfdialog.h"
+#include "controls/pfdialog.h"
 
 #include "common/fonts.h"
 #include "resource.h"

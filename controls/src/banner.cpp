@@ -1,4 +1,4 @@
-#include "banner.h"
+#include "controls/banner.h"
 
 #include "common/fonts.h"
 

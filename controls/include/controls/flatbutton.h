@@ -4,7 +4,7 @@
 
 #include "common/dpiscale.h"
 #include "fw/afx.h"
-#include "paintedstatic.h"
+#include "controls/paintedstatic.h"
 
 class scriptbtn : public CPaintedStatic, public DpiScaled {
 public:

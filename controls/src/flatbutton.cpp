@@ -1,4 +1,4 @@
-#include "flatbutton.h"
+#include "controls/flatbutton.h"
 
 #include "common/fonts.h"
 
