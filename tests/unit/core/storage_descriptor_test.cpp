@@ -3,6 +3,7 @@
 // test may not read (a read past the answer crashes the test instead of passing by chance).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,7 +42,8 @@ void PutDword(Bytes& b, size_t at, uint32_t v) {
 // A fixed part of 40 bytes with the given offsets and bus, then the texts.
 Bytes Descriptor(uint32_t vendorOffset, uint32_t productOffset, uint32_t serialOffset, uint32_t bus,
                  const std::string& texts, bool removable = false) {
-    Bytes b(40, 0);
+    Bytes b(40 + texts.size(), 0);
+    std::copy(texts.begin(), texts.end(), b.begin() + 40);
     PutDword(b, 0, 0x28);
     PutDword(b, 4, static_cast<uint32_t>(40 + texts.size()));
     b[10] = removable ? 1 : 0;
@@ -49,7 +51,6 @@ Bytes Descriptor(uint32_t vendorOffset, uint32_t productOffset, uint32_t serialO
     PutDword(b, 16, productOffset);
     PutDword(b, 24, serialOffset);
     PutDword(b, 28, bus);
-    b.insert(b.end(), texts.begin(), texts.end());
     return b;
 }
 
