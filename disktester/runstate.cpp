@@ -1,0 +1,3 @@
+#include "runstate.h"
+
+DISKTEST_RUN_STATE g_runState;
