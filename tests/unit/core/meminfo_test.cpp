@@ -157,7 +157,9 @@ TEST(MemoryModules, CutAndMalformedTables) {
     for (const Case& c : cases) {
         uint32_t total = 99;
         std::string text = List(c.raw, &total);
-        if (c.text) EXPECT_EQ(c.text, text) << c.what;
+        if (c.text) {
+            EXPECT_EQ(c.text, text) << c.what;
+        }
         EXPECT_EQ(c.total, total) << c.what;
     }
     // Strings cut after the device locator: bank locator and the rest are blank.
