@@ -184,6 +184,11 @@ BOOL CCellwatchDlg::OnInitDialog() {
 
     ShowMemoryInformation();
     UpdateData(FALSE);
+    // The keyboard starts on the full run (the read-only texts take no focus).
+    if (m_fullButton.IsWindowEnabled()) {
+        GotoDlgCtrl(&m_fullButton);
+        return FALSE;
+    }
     return TRUE;
 }
 
