@@ -254,7 +254,12 @@ LRESULT CCellwatchDlg::OnRunEnd(WPARAM wp, LPARAM lp) {
     }
     m_degreeSlider.EnableWindow(TRUE);
     // While the window waits to close, no new run starts.
-    if (!(m_closeDelaySec > 0 && (end != MemRunEnd::SetupFailed || m_runUnattended))) EnableStart(true);
+    if (!(m_closeDelaySec > 0 && (end != MemRunEnd::SetupFailed || m_runUnattended))) {
+        EnableStart(true);
+        // The keyboard goes back to the full run unless another control than the slider has it.
+        HWND focus = ::GetFocus();
+        if (focus == nullptr || focus == m_degreeSlider.m_hWnd) GotoDlgCtrl(&m_fullButton);
+    }
     return 0;
 }
 
