@@ -3,6 +3,8 @@
 // somebody to answer, closing during a run, keys, the slider and the progress bar.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -451,10 +453,20 @@ public:
         ::DeleteObject(bitmap_);
     }
     COLORREF At(int x, int y) { return dc.GetPixel(x, y); }
-    int Count(COLORREF colour, int x0, int x1) {
+    // Pixels of text in yellow: smoothed text blends its strokes into what lies under it (how much
+    // depends on the font), so a text pixel is one of neither fill colour that is more yellow than
+    // the fill under it (red and green up, blue down).
+    int CountYellowInk(COLORREF bar, COLORREF back, int x0, int x1) {
         int n = 0;
         for (int x = x0; x < x1; ++x)
-            for (int y = 0; y < rect.bottom; ++y) n += At(x, y) == colour;
+            for (int y = 0; y < rect.bottom; ++y) {
+                COLORREF p = At(x, y);
+                if (p == bar || p == back) continue;
+                COLORREF under = std::abs(GetBValue(p) - GetBValue(bar)) < std::abs(GetBValue(p) - GetBValue(back)) &&
+                                         GetRValue(p) < 170 ? bar : back;
+                n += GetRValue(p) >= GetRValue(under) && GetGValue(p) >= GetGValue(under) &&
+                     GetBValue(p) <= GetBValue(under) && p != under;
+            }
         return n;
     }
     CDC dc;
@@ -466,7 +478,8 @@ private:
 };
 
 TEST(CellwatchProgressBar, TwoColoursAndThePercentage) {
-    const COLORREF bar = RGB(53, 214, 255), back = RGB(91, 91, 91), yellow = RGB(255, 255, 0);
+    const COLORREF bar = RGB(53, 214, 255), back = RGB(91, 91, 91);
+    EXPECT_EQ(RGB(255, 255, 0), CXProgressCtrl().m_textColour);
     struct Case {
         int position;
         int split;  // x where the bar colour ends
@@ -484,8 +497,9 @@ TEST(CellwatchProgressBar, TwoColoursAndThePercentage) {
             EXPECT_EQ(back, canvas.At(299, 23)) << c.position;
         }
         // The percentage in yellow, in the middle, over both colours.
-        EXPECT_GT(canvas.Count(yellow, 110, 190), 5) << c.position;
-        EXPECT_EQ(0, canvas.Count(yellow, 0, 100) + canvas.Count(yellow, 200, 300)) << c.position;
+        EXPECT_GT(canvas.CountYellowInk(bar, back, 110, 190), 5) << c.position;
+        EXPECT_EQ(0, canvas.CountYellowInk(bar, back, 0, 100) + canvas.CountYellowInk(bar, back, 200, 300))
+            << c.position;
     }
     // An empty range paints the background and 0%.
     CXProgressCtrl progress;
