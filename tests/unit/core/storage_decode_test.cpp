@@ -153,7 +153,7 @@ TEST(NvmeIdentify, TheIdentifyDataMustFitTheAnswer) {
     Bytes recorded = Recorded("nvme", "nvme.bin");
     auto withOffset = [&](uint32_t offset) {
         Bytes b = recorded;
-        for (int i = 0; i < 4; ++i) b[24 + i] = static_cast<uint8_t>(offset >> (8 * i));
+        for (int i = 0; i < 4; ++i) b.at(24 + i) = static_cast<uint8_t>(offset >> (8 * i));
         return b;
     };
     struct Case {
