@@ -67,8 +67,9 @@ bool DecodeSeekPenalty(const uint8_t* data, size_t returned, bool* incursSeekPen
     return true;
 }
 
-void BuildNvmeIdentifyQuery(uint8_t (&buffer)[kNvmeQueryBytes]) {
-    std::memset(buffer, 0, sizeof(buffer));
+std::vector<uint8_t> NvmeIdentifyQuery() {
+    std::vector<uint8_t> query(kNvmeQueryBytes, 0);
+    uint8_t* buffer = query.data();
     PutDword(buffer, 0, 49);  // StorageAdapterProtocolSpecificProperty
     PutDword(buffer, 4, 0);   // PropertyStandardQuery
     PutDword(buffer, 8, 3);   // ProtocolTypeNvme
@@ -77,6 +78,7 @@ void BuildNvmeIdentifyQuery(uint8_t (&buffer)[kNvmeQueryBytes]) {
     PutDword(buffer, 20, 0);
     PutDword(buffer, 24, kNvmeDataOffset);
     PutDword(buffer, 28, kNvmeDataLength);
+    return query;
 }
 
 bool DecodeNvmeIdentify(const uint8_t* buffer, size_t returned, NvmeIdentity* out) {

@@ -126,8 +126,7 @@ StorageSystem& WindowsStorageSystem() {
 StorageSystem* g_StorageSystem = &WindowsStorageSystem();
 
 int QueryStorageProperty(StorageDevice& drive, CString& model, CString& serial, CString& revision) {
-    std::vector<uint8_t> buffer(kNvmeQueryBytes);
-    BuildNvmeIdentifyQuery(*reinterpret_cast<uint8_t(*)[kNvmeQueryBytes]>(buffer.data()));
+    std::vector<uint8_t> buffer = NvmeIdentifyQuery();
     DWORD returned = 0;
     if (!drive.Control(IOCTL_STORAGE_QUERY_PROPERTY, buffer.data(), kNvmeQueryBytes, buffer.data(), kNvmeQueryBytes,
                        &returned))

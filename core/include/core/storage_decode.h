@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The names of the storage bus types 0 to 18, indexed by the bus type value.
 extern const wchar_t* const BusTypeNames[19];
@@ -44,7 +45,7 @@ const uint32_t kNvmeDataOffset = 40;   // counted from byte 8, the protocol-spec
 const uint32_t kNvmeDataLength = 4096;
 // The request: property 49 (adapter protocol-specific), standard query, protocol 3 (NVMe), data
 // type 1 (identify), value 1 (controller), the data offset and length; the rest zero.
-void BuildNvmeIdentifyQuery(uint8_t (&buffer)[kNvmeQueryBytes]);
+std::vector<uint8_t> NvmeIdentifyQuery();
 
 struct NvmeIdentity {
     std::string model;     // bytes 24-63 of the identify data

@@ -122,9 +122,8 @@ TEST(StorageDescriptor, SeekPenalty) {
 }
 
 TEST(NvmeIdentify, TheRequestIsTheIdentifyControllerQuery) {
-    uint8_t buffer[kNvmeQueryBytes];
-    std::fill(buffer, buffer + kNvmeQueryBytes, 0xCC);
-    BuildNvmeIdentifyQuery(buffer);
+    std::vector<uint8_t> buffer = NvmeIdentifyQuery();
+    ASSERT_EQ(kNvmeQueryBytes, buffer.size());
     const uint32_t fields[] = {49, 0, 3, 1, 1, 0, 40, 4096};
     for (size_t i = 0; i < 8; ++i) {
         uint32_t v = buffer[4 * i] | buffer[4 * i + 1] << 8 | buffer[4 * i + 2] << 16 | uint32_t(buffer[4 * i + 3]) << 24;

@@ -46,10 +46,9 @@ public:
             if (query[0] == StorageDeviceSeekPenaltyProperty) file = L"seek.bin";
             if (query[0] == 49) {
                 // Only the identify-controller query, in one buffer both ways, is answered.
-                uint8_t expected[kNvmeQueryBytes];
-                BuildNvmeIdentifyQuery(expected);
+                std::vector<uint8_t> expected = NvmeIdentifyQuery();
                 if (in != out || inSize != kNvmeQueryBytes || outSize != kNvmeQueryBytes ||
-                    memcmp(in, expected, kNvmeQueryBytes) != 0)
+                    memcmp(in, expected.data(), kNvmeQueryBytes) != 0)
                     return false;
                 file = L"nvme.bin";
             }
