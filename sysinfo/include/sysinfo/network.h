@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <iphlpapi.h>
 
 #include "fw/strings.h"
 
@@ -19,3 +20,10 @@ struct NIC_INFO {
 // Fills up to limit adapters and returns their number; with a null array the estimated number of
 // adapters; -1 when the adapter list cannot be read (no adapter at all included).
 int GetNicInfo(NIC_INFO* adapters, int limit);
+
+// Where GetNicInfo reads the adapter list and the DNS servers of one adapter: IP Helper's
+// GetAdaptersInfo and GetPerAdapterInfo, or recorded lists in tests.
+typedef ULONG(WINAPI* AdaptersInfoQuery)(PIP_ADAPTER_INFO adapters, PULONG size);
+typedef ULONG(WINAPI* PerAdapterInfoQuery)(ULONG index, PIP_PER_ADAPTER_INFO info, PULONG size);
+extern AdaptersInfoQuery g_AdaptersInfoQuery;
+extern PerAdapterInfoQuery g_PerAdapterInfoQuery;
