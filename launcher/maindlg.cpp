@@ -270,7 +270,7 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     if (ReadProfileInt(m_configPath, L"common", L"sysinf_open", 0) != 0) {
         CRect me;
         GetWindowRect(&me);
-        OpenSystemInformation(me.right, me.top, false);
+        OpenSystemInformation(me.right, me.top, SYSINFO_TOGGLE);
     }
     return TRUE;
 }

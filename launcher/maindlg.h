@@ -154,7 +154,10 @@ protected:
     void SwitchWifi(bool on);
     void CreateIndicators();
     void ShowIndicators(bool show);
-    void OpenSystemInformation(int x, int y, bool modal);
+    // The System information window: the modeless one toggled (opened at (x, y) when x is 0 or
+    // more), or a modal one for the I key or the WinPE menu.
+    enum SysInfoOpening { SYSINFO_TOGGLE, SYSINFO_KEY, SYSINFO_MENU };
+    void OpenSystemInformation(int x, int y, SysInfoOpening how);
     void OpenIndicatorDialog(const CString& command);
 
     DECLARE_MESSAGE_MAP()

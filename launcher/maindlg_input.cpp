@@ -69,7 +69,7 @@ BOOL CqzlaunchDlg::PreTranslateMessage(MSG* msg) {
                 return FALSE;
             }
             case 'I':
-                OpenSystemInformation(-1, -1, true);
+                OpenSystemInformation(-1, -1, SYSINFO_KEY);
                 return TRUE;
             case 'O': {
                 CPoint p(0, 0);
@@ -124,7 +124,7 @@ void CqzlaunchDlg::OnLButtonDown(UINT flags, CPoint point) {
                 ClientToScreen(&p);
                 PostMessage(kShowSystemMenu, 0, MAKELPARAM(p.x, p.y));
             } else {
-                OpenSystemInformation(-1, -1, false);
+                OpenSystemInformation(-1, -1, SYSINFO_TOGGLE);
             }
         }
     }

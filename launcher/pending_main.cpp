@@ -5,9 +5,4 @@
 void CqzlaunchDlg::SwitchWifi(bool on) { (void)on; }
 void CqzlaunchDlg::CreateIndicators() {}
 void CqzlaunchDlg::ShowIndicators(bool show) { (void)show; }
-void CqzlaunchDlg::OpenSystemInformation(int x, int y, bool modal) {
-    (void)x;
-    (void)y;
-    (void)modal;
-}
 void CqzlaunchDlg::OpenIndicatorDialog(const CString& command) { (void)command; }

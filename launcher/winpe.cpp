@@ -52,7 +52,7 @@ void CqzlaunchDlg::OnSysCommand(UINT id, LPARAM lp) {
             ::WinExec("taskmgr.exe", SW_SHOW);
             return;
         case 0x50:
-            OpenSystemInformation(-1, -1, true);
+            OpenSystemInformation(-1, -1, SYSINFO_MENU);
             return;
         case 0x60:
             ::ShellExecuteW(nullptr, nullptr, m_displayModeCmd, nullptr, nullptr, SW_SHOW);
