@@ -28,7 +28,7 @@ int RunMonitorItem(CStaticBtn& tile, const std::function<void(MonTest&)>& prepar
     dlg.m_autoAdvance = LeadingNumber(tile.m_option);
     if (prepare) prepare(dlg);
     const INT_PTR r = dlg.DoModal();
-    return AfterScreenTest(tile, MapModalResult(tile.m_module, r));
+    return AfterScreenTest(tile, MapModalResult(L"tMONITOR", r));
 }
 
 int RunVideoItem(CStaticBtn& tile, const std::function<void(videoTest&)>& prepare) {
@@ -37,7 +37,7 @@ int RunVideoItem(CStaticBtn& tile, const std::function<void(videoTest&)>& prepar
     dlg.m_number = LeadingNumber(tile.m_option);
     if (prepare) prepare(dlg);
     const INT_PTR r = dlg.DoModal();
-    return AfterScreenTest(tile, MapModalResult(tile.m_module, r));
+    return AfterScreenTest(tile, MapModalResult(L"tVIDEO", r));
 }
 
 int RunMonitorItem(CStaticBtn& tile) { return RunMonitorItem(tile, nullptr); }
