@@ -198,7 +198,8 @@ TEST_F(ScreenRunner, MonitorOptionIsTheAutoAdvance) {
 // The video test on a fast clock with a short programme: a run that was not broken passes or takes
 // the answer; a broken one is Break without a question.
 TEST_F(ScreenRunner, VideoItemAndItsQuestion) {
-    const VIDEO_PATTERN programme[] = {{8, 0, 2000}, {6, 1, 2000}, {kVideoProgrammeEnd, 0, 0}};
+    // Half a second a row, time enough for the keys to arrive during the run.
+    const VIDEO_PATTERN programme[] = {{8, 0, 10000}, {6, 1, 10000}, {kVideoProgrammeEnd, 0, 0}};
     const struct {
         const char* what;
         int askResult;

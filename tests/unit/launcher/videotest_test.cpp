@@ -220,7 +220,12 @@ TEST(VideoTest, EachKeyBreaks) {
             dlg.atStart.emplace_back(c.message, c.key);
         } else {
             dlg.afterDraw = [&c](WatchedVideo& v, const DrawRecord& d) {
-                if (d.row == c.atRow && d.step == 1) ::PostMessageW(v.m_hWnd, c.message, c.key, 0);
+                if (d.row != c.atRow || d.step != 1) return;
+                ::PostMessageW(v.m_hWnd, c.message, c.key, 0);
+                // The worker goes on once the window has taken the key, so that the row cannot
+                // run out before it.
+                const DWORD start = ::GetTickCount();
+                while (!v.m_shared.abort.load() && ::GetTickCount() - start < 10000) ::Sleep(1);
             };
         }
         EXPECT_EQ(3, dlg.DoModal()) << c.what;
