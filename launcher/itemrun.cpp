@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include "common/system.h"
+#include "itemtests_screen.h"
 
 namespace {
 
@@ -11,8 +12,8 @@ namespace {
 // items end as Break with "Load module %s error". Each test adds its runner here.
 const InternalTest kInternalTests[] = {
     {L"tODD", nullptr},
-    {L"tMONITOR", nullptr},
-    {L"tVIDEO", nullptr},
+    {L"tMONITOR", RunMonitorItem},
+    {L"tVIDEO", RunVideoItem},
     {L"tAUDIO", nullptr},
     {L"tBATTERY", nullptr},
     {L"tLAN", nullptr},

@@ -1,0 +1,4 @@
+// Resource ids of the launcher: the video drawing test.
+#pragma once
+
+#define IDD_VIDEO_TEST 160
