@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include "common/system.h"
+#include "itemtests_audio_device.h"
 
 namespace {
 
@@ -13,10 +14,10 @@ const InternalTest kInternalTests[] = {
     {L"tODD", nullptr},
     {L"tMONITOR", nullptr},
     {L"tVIDEO", nullptr},
-    {L"tAUDIO", nullptr},
+    {L"tAUDIO", RunAudioTest},
     {L"tBATTERY", nullptr},
     {L"tLAN", nullptr},
-    {L"tMB", nullptr},
+    {L"tMB", RunDeviceTest},
 };
 
 const wchar_t* const kProgramTypes[] = {
