@@ -89,7 +89,10 @@ END_MESSAGE_MAP()
 cAudio::cAudio(CWnd* parent) : CDialogEx(IDD, parent) { m_backBrush.CreateSolidBrush(0x00F5C878); }
 
 // A playback still going when the dialog goes is stopped; the worker is waited for first.
-cAudio::~cAudio() { m_player.Join(); }
+cAudio::~cAudio() {
+    m_player.Join();
+    if (m_playback == 1) ::PlaySoundW(nullptr, nullptr, SND_FILENAME | SND_ASYNC);
+}
 
 void cAudio::Log(const wchar_t* line) {
     if (m_pRunLog) m_pRunLog->Add(line);
@@ -182,7 +185,8 @@ bool cAudio::StartFile() {
     }
 
     StartPlayback();
-    if (m_timeout != 0 && !m_bEnded) SetTimer(kAnswerTimer, TimeoutMs());
+    // A time-out below 0 (a script's slip) counts as none, as 0 does.
+    if (m_timeout > 0 && !m_bEnded) SetTimer(kAnswerTimer, TimeoutMs());
     return true;
 }
 
