@@ -106,7 +106,8 @@ TEST(BusDeviceModule, ExportsVersionAndImports) {
     }
 }
 
-// Wine's devices all answer status 0 and problem 0 (wine-notes): the real scan lists none of them.
+// Wine's devices all answer status 0 and problem 0 (measured under Wine 8): the real scan lists
+// none of them.
 TEST(BusDeviceModule, WinesOwnDevicesHaveNoProblem) {
     Module m;
     ASSERT_TRUE(m.ok());
