@@ -5,6 +5,7 @@
 
 #include "common/system.h"
 #include "itemtests_screen.h"
+#include "itemtests_audio_device.h"
 
 namespace {
 
@@ -14,10 +15,10 @@ const InternalTest kInternalTests[] = {
     {L"tODD", nullptr},
     {L"tMONITOR", RunMonitorItem},
     {L"tVIDEO", RunVideoItem},
-    {L"tAUDIO", nullptr},
+    {L"tAUDIO", RunAudioTest},
     {L"tBATTERY", nullptr},
     {L"tLAN", nullptr},
-    {L"tMB", nullptr},
+    {L"tMB", RunDeviceTest},
 };
 
 const wchar_t* const kProgramTypes[] = {

@@ -1,0 +1,80 @@
+// The device test (module "tMB"): a worker loads the bus-device module busrake64.dll from the
+// folder "module" in the program folder and asks it for the devices that have a problem; the
+// dialog shows each with its icon and condition, counts disabled, not-installed and other failing
+// devices, and passes when the counts that the option does not mask are all 0.
+//
+// Modal results: 1 pass; 2 a count left is not 0, or the window was closed after the scan; 16 the
+// module could not be loaded; 17, 18, 19 it lacks RakeBusDevs, RescanDevices or CleanupList (the
+// last missing one gives the code). The runner takes 1 as Pass and anything else as Fail.
+//
+// The worker never touches the window: it posts what it found. The window cannot close while the
+// scan runs (OK stays disabled, Esc and Enter never reach the dialog manager, and a close request
+// is refused), so the module is never unloaded under the worker.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "fw/afx.h"
+#include "fw/worker.h"
+
+struct DeviceScan;
+
+class Cdevchk : public CDialogEx {
+public:
+    explicit Cdevchk(CWnd* parent = nullptr);
+    ~Cdevchk() override;
+    enum { IDD = 167 };
+
+    // Set by the runner before the modal run.
+    int m_autoFinish = 0;  // 1: the dialog finishes by itself when the scan has ended
+    CString m_option;      // "/m0" to "/m3" mask counts; anything else masks none
+    CStringArray* m_pRunLog = nullptr;
+    // The module's full path; when empty, module\busrake64.dll in the program folder.
+    CString m_modulePath;
+    // Milliseconds between the progress bar's 21 positions (tests shorten it).
+    UINT m_progressStepMs = 50;
+
+    CBrush m_backBrush;
+    COLORREF m_textColour = 0;
+    CString m_statusText;
+    CProgressCtrl m_progress;
+    CListCtrl m_list;
+    CButton m_okButton;
+    int m_disabledCount = 0;
+    int m_notInstalledCount = 0;
+    int m_unknownCount = 0;
+
+    // True from the start of the scan until its result is shown.
+    bool Scanning() const { return m_scanning; }
+    // The program folder's module\busrake64.dll.
+    static CString DefaultModulePath();
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnTimer(UINT_PTR id);
+    void OnDestroy();
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+    LRESULT OnScanDone(WPARAM wp, LPARAM lp);
+    LRESULT OnAutoFinish(WPARAM wp, LPARAM lp);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Log(const CString& line);
+    // Shows the scan once the progress bar has run through and the worker's result is there.
+    void ShowScanWhenReady();
+    void ShowScan();
+    // Masks the counts by the option, logs the end and ends the dialog with 1 or 2.
+    void Finish();
+
+    bool m_scanning = false;
+    bool m_progressDone = false;
+    int m_progressPos = 0;
+    std::unique_ptr<DeviceScan> m_scan;
+    std::mutex m_pendingLock;
+    std::unique_ptr<DeviceScan> m_pending;  // from the worker, under m_pendingLock
+    fw::WorkerThread m_worker;
+};
