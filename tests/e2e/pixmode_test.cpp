@@ -32,24 +32,27 @@ struct Mode {
     int bpp = 0;
 };
 
-// What the probe wrote: the mode in use, then the offered modes.
+// What the probe wrote: the mode in use, the screen size programs see, the offered modes.
 struct DisplayState {
     std::wstring current = L"unknown";
+    std::wstring screen = L"unknown";
     std::vector<Mode> offered;
 };
 
 DisplayState ParseProbe(const std::string& text) {
     DisplayState state;
     size_t start = 0;
-    bool first = true;
-    while (start < text.size()) {
+    for (int number = 0; start < text.size(); ++number) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
-        if (first) {
+        if (number == 0) {
             state.current = std::wstring(line.begin(), line.end());
-            first = false;
+            continue;
+        }
+        if (number == 1) {
+            state.screen = std::wstring(line.begin(), line.end());
             continue;
         }
         Mode m;
@@ -74,7 +77,7 @@ public:
         desk.push_back(0);
         STARTUPINFOW si{};
         si.cb = sizeof(si);
-        si.lpDesktop = desk.data();
+        si.lpDesktop = desktop.empty() ? nullptr : desk.data();
         PROCESS_INFORMATION pi{};
         if (!::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
             return false;
@@ -143,9 +146,18 @@ private:
 // Each test runs in a virtual desktop of its own, 800 x 600 at the start, kept open by a stand-in
 // program that waits in it (Wine closes a desktop once no program runs in it). The test's thread
 // moves into that desktop to see its windows, and back at the end.
+//
+// Wine keeps the display's monitors and modes once for the whole prefix: while a virtual desktop
+// runs, and after it closed, every program of the prefix sees the screen size that desktop had
+// last (the list of modes stays the desktop's until the prefix's wineserver starts again). The
+// tests therefore need a prefix of their own (an end-to-end slot), and each one ends by setting
+// its desktop to the size of the real screen, so that the programs that run after it in the
+// prefix see the screen as it is.
 class Pixmode : public ::testing::Test {
 protected:
     void SetUp() override {
+        home_ = Probe(L"");
+        ASSERT_NE(L"unknown", home_.screen);
         static unsigned counter = 0;
         wchar_t name[64];
         swprintf(name, 64, L"pixmode_%lu_%u", static_cast<unsigned long>(::GetCurrentProcessId()), ++counter);
@@ -171,7 +183,7 @@ protected:
             },
             30000))
             << "no desktop " << ::testing::PrintToString(desktop_);
-        home_ = ::GetThreadDesktop(::GetCurrentThreadId());
+        homeDesk_ = ::GetThreadDesktop(::GetCurrentThreadId());
         ASSERT_TRUE(::SetThreadDesktop(desk_.get())) << "the test's thread owns no window: " << ::GetLastError();
         moved_ = true;
         // The desktop's display is ready once it offers its modes.
@@ -186,12 +198,21 @@ protected:
     }
 
     void TearDown() override {
-        if (moved_) ::SetThreadDesktop(home_);
+        if (moved_) {
+            // Back to the real screen's size, with the tool itself.
+            std::wstring size = home_.screen;
+            size_t x = size.find(L'x');
+            if (x != std::wstring::npos) RunForced(L"/f /set " + size.substr(0, x) + L" " + size.substr(x + 1));
+            ::SetThreadDesktop(homeDesk_);
+        }
         desk_.reset();
         if (keeperEvent_) ::SetEvent(keeperEvent_.Get());
         if (explorer_ && ::WaitForSingleObject(explorer_.Get(), 20000) != WAIT_OBJECT_0) {
             ADD_FAILURE() << "the virtual desktop did not close";
             ::TerminateProcess(explorer_.Get(), 99);
+        }
+        if (moved_) {
+            EXPECT_EQ(home_.screen, Probe(L"").screen) << "programs of the prefix see the real screen again";
         }
     }
 
@@ -200,12 +221,14 @@ protected:
         return program.Start(desktop_, e2e::DistDir() + L"pixmode64.exe", args);
     }
 
-    // The display of the desktop as a program started in it reads it now.
-    DisplayState Probe() {
+    // The display as a program started in the desktop (the test's, the default one: "") reads it
+    // now.
+    DisplayState Probe() { return Probe(desktop_); }
+    DisplayState Probe(const std::wstring& desktop) {
         e2e::ShipFolder folder;
         std::wstring file = folder.Path(L"modes.txt");
         DesktopProgram probe;
-        if (!probe.Start(desktop_, e2e::TestProgramDir() + L"displayprobe.exe", L"\"" + file + L"\"") ||
+        if (!probe.Start(desktop, e2e::TestProgramDir() + L"displayprobe.exe", L"\"" + file + L"\"") ||
             probe.WaitExit(20000) != 0)
             return DisplayState();
         return ParseProbe(folder.Read(L"modes.txt"));
@@ -245,7 +268,8 @@ private:
     fw::Handle keeperEvent_;
     fw::Handle explorer_;
     DesktopHandle desk_;
-    HDESK home_ = nullptr;
+    DisplayState home_;  // the default desktop's display before the test
+    HDESK homeDesk_ = nullptr;
     bool moved_ = false;
 };
 

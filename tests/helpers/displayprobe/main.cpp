@@ -4,8 +4,10 @@
 //
 //   displayprobe.exe <file>
 //
-// First line: the mode in use as "<width>x<height>x<bits per pixel>"; then one line per offered
-// mode in the order the display offers them. Exit code 0, or 2 when the file cannot be written.
+// First line: the mode in use as "<width>x<height>x<bits per pixel>"; second line: the size of the
+// screen as programs of the desktop see it (the system metrics), "<width>x<height>"; then one line
+// per offered mode in the order the display offers them. Exit code 0, or 2 when the file cannot be
+// written.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -39,6 +41,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
     DEVMODEW m;
     std::string text = Read(ENUM_CURRENT_SETTINGS, m) ? Line(m) : "unknown\n";
+    char screen[64];
+    snprintf(screen, sizeof(screen), "%dx%d\n", ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    text += screen;
     for (DWORD i = 0; i < 1000 && Read(i, m); ++i) text += Line(m);
 
     fw::Handle out(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
