@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -452,6 +453,33 @@ TEST_F(Pixmode, WindowButtonChangesTheMode) {
     ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_EQ(1, again.WaitExit(20000));
     EXPECT_EQ(L"320x200x32", CurrentMode());
+}
+
+// The program that ships carries its file version 1.0.0.1 and asks for no more rights than its
+// caller's.
+TEST(PixmodeProgram, FileVersionAndManifest) {
+    std::wstring exe = e2e::DistDir() + L"pixmode64.exe";
+    HMODULE module = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(nullptr, module);
+    HRSRC version = ::FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
+    ASSERT_NE(nullptr, version);
+    const BYTE* data = static_cast<const BYTE*>(::LockResource(::LoadResource(module, version)));
+    DWORD size = ::SizeofResource(module, version);
+    // The fixed part follows the block's header and its key "VS_VERSION_INFO", aligned to 4 bytes.
+    const DWORD offset = (6 + sizeof(L"VS_VERSION_INFO") + 3) & ~3u;
+    ASSERT_GE(size, offset + sizeof(VS_FIXEDFILEINFO));
+    VS_FIXEDFILEINFO fixed;
+    memcpy(&fixed, data + offset, sizeof(fixed));
+    EXPECT_EQ(0xFEEF04BDu, fixed.dwSignature);
+    EXPECT_EQ(0x00010000u, fixed.dwFileVersionMS);
+    EXPECT_EQ(0x00000001u, fixed.dwFileVersionLS);
+
+    HRSRC manifest = ::FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
+    ASSERT_NE(nullptr, manifest);
+    std::string text(static_cast<const char*>(::LockResource(::LoadResource(module, manifest))),
+                     ::SizeofResource(module, manifest));
+    EXPECT_NE(std::string::npos, text.find("level=\"asInvoker\""));
+    ::FreeLibrary(module);
 }
 
 }  // namespace
