@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/smart_decode.h"
 #include "drivetile.h"
 #include "fw/handle.h"
 #include "library.h"
@@ -94,7 +95,8 @@ void IdentifiedDrive(const DriveHandle& drive, BYTE n, ULONGLONG size, DriveScan
         if (drive.Smart(n, page, diskprobe::kSmartReadThresholds)) ReadSmartThresholds(record, page);
     }
 
-    std::vector<std::string> lines = BuildIdentifyText(record, showDetails != 0);
+    std::vector<std::string> lines =
+        BuildIdentifyText(record, showDetails != 0, SmartLimitsFromKeys(g_settings.smartThresholds));
     kind = record.isSsd ? DRIVE_KIND_SSD : DRIVE_KIND_HDD;
     verdict = record.smartVerdict;
     if (tile) tile->smartState = record.smartVerdict;
