@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/smart_decode.h"
+#include "driveinfo.h"
 #include "drivetile.h"
 #include "fw/handle.h"
 #include "library.h"
@@ -223,4 +224,6 @@ void RescanDriveCallback(CDriveStatic* tile) {
     CString text;
     CString details;
     ScanDrive(text, tile->driveNumber, nullptr, nullptr, 1, tile, &details);
+    // Only an identified drive has details; the window is made by the user-interface thread.
+    if (!details.IsEmpty()) RequestDriveInfo(*tile, details);
 }

@@ -342,8 +342,7 @@ TEST(SmartText, FeaturesLineFromTheVersionWords) {
         SetWord(r, 81, c.word81);
         const std::vector<std::string> lines = BuildIdentifyText(r, true, SmartLimits());
         ASSERT_GE(lines.size(), 4u);
-        if (c.line) EXPECT_EQ(c.line, lines[3]) << std::hex << c.word80;
-        else EXPECT_EQ("Temperature   :  37", lines[3]) << std::hex << c.word80;
+        EXPECT_EQ(c.line ? c.line : "Temperature   :  37", lines[3]) << std::hex << c.word80;
     }
 }
 
@@ -426,7 +425,9 @@ TEST(SmartSummary, PowerOnHoursInEachUnit) {
         const std::vector<std::string> lines = BuildIdentifyText(r, true, SmartLimits());
         const std::string all = Joined(lines);
         EXPECT_NE(std::string::npos, all.find(std::string("|") + c.hours + "|")) << c.set << ": " << all;
-        if (*c.cycles) EXPECT_NE(std::string::npos, all.find(std::string("|") + c.cycles + "|")) << c.set;
+        if (*c.cycles) {
+            EXPECT_NE(std::string::npos, all.find(std::string("|") + c.cycles + "|")) << c.set;
+        }
     }
 }
 
