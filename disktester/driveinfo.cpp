@@ -33,6 +33,10 @@ const struct {
 const wchar_t kSaveFilter[] = L"テキスト ファイル(*.TXT)\0*.TXT\0全てのファイル(*.*)\0*.*\0";
 const wchar_t kSaveTitle[] = L"ファイル保存";
 
+// Windows opened while others are open cascade by this many pixels, up to this many steps.
+const int kInfoCascadePixels = 24;
+const int kInfoCascadeSteps = 8;
+
 // The windows open now. A window leaves the list when it is destroyed, which deletes it.
 std::vector<std::unique_ptr<CDriveInfo>>& OpenWindows() {
     static std::vector<std::unique_ptr<CDriveInfo>> windows;
@@ -222,8 +226,19 @@ CDriveInfo* OpenDriveInfo(const DRIVE_INFO_SOURCE& drive, const CString& details
     CDriveInfo* made = window.get();
     OpenWindows().push_back(std::move(window));
     if (!made->Create(CDriveInfo::IDD, nullptr)) {
-        OpenWindows().pop_back();
+        std::vector<std::unique_ptr<CDriveInfo>>& windows = OpenWindows();
+        windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                     [made](const std::unique_ptr<CDriveInfo>& w) { return w.get() == made; }),
+                      windows.end());
         return nullptr;
+    }
+    // Each further window opens a step lower and to the right, so that none hides another.
+    const int step = (OpenDriveInfoCount() - 1) % kInfoCascadeSteps;
+    if (step > 0) {
+        CRect r;
+        made->GetWindowRect(&r);
+        made->SetWindowPos(nullptr, r.left + step * kInfoCascadePixels, r.top + step * kInfoCascadePixels, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     made->ShowWindow(SW_SHOW);
     return made;
@@ -237,9 +252,10 @@ bool RequestDriveInfo(const CDriveStatic& tile, const CString& details) {
 int OpenDriveInfoCount() { return static_cast<int>(OpenWindows().size()); }
 
 void CloseAllDriveInfo() {
-    while (!OpenWindows().empty()) {
-        CDriveInfo* window = OpenWindows().back().get();
-        if (window->m_hWnd) window->DestroyWindow();
-        else OpenWindows().pop_back();
+    std::vector<std::unique_ptr<CDriveInfo>>& windows = OpenWindows();
+    while (!windows.empty()) {
+        CDriveInfo* window = windows.back().get();
+        if (window->m_hWnd) window->DestroyWindow();  // which takes it out of the list
+        if (!windows.empty() && windows.back().get() == window) windows.pop_back();
     }
 }
