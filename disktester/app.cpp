@@ -7,10 +7,12 @@
 #include <ctime>
 
 #include "common/appdir.h"
+#include "driveinfo.h"
 #include "fw/handle.h"
 #include "fw/image.h"
 #include "maindlg.h"
 #include "settings.h"
+#include "uirequests.h"
 
 const wchar_t kDiskTesterMutexName[] = L"mutex_drivetest0898472344";
 const wchar_t kFatalErrorFileName[] = L"platterun_error.txt";
@@ -50,9 +52,14 @@ BOOL CPlatterunApp::InitInstance() {
     if (::GetLastError() == ERROR_ALREADY_EXISTS) return FALSE;
     g_settings.isAdmin = ::IsUserAnAdmin() != 0;
     fw::EnsureGdiplus();
+    // Workers hand the windows they ask for (details, warnings) to this thread.
+    StartUiRequests();
     CPlatterunDlg dlg;
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr;
+    // Details windows that are still open end with the program.
+    StopUiRequests();
+    CloseAllDriveInfo();
     return FALSE;
 }

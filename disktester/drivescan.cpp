@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/smart_decode.h"
+#include "driveinfo.h"
 #include "drivetile.h"
 #include "fw/handle.h"
 #include "library.h"
@@ -94,7 +96,8 @@ void IdentifiedDrive(const DriveHandle& drive, BYTE n, ULONGLONG size, DriveScan
         if (drive.Smart(n, page, diskprobe::kSmartReadThresholds)) ReadSmartThresholds(record, page);
     }
 
-    std::vector<std::string> lines = BuildIdentifyText(record, showDetails != 0);
+    std::vector<std::string> lines =
+        BuildIdentifyText(record, showDetails != 0, SmartLimitsFromKeys(g_settings.smartThresholds));
     kind = record.isSsd ? DRIVE_KIND_SSD : DRIVE_KIND_HDD;
     verdict = record.smartVerdict;
     if (tile) tile->smartState = record.smartVerdict;
@@ -221,4 +224,6 @@ void RescanDriveCallback(CDriveStatic* tile) {
     CString text;
     CString details;
     ScanDrive(text, tile->driveNumber, nullptr, nullptr, 1, tile, &details);
+    // Only an identified drive has details; the window is made by the user-interface thread.
+    if (!details.IsEmpty()) RequestDriveInfo(*tile, details);
 }

@@ -48,5 +48,6 @@ bool ReadStorageDescriptor(HANDLE drive, StorageDescriptor* descriptor);
 int QueryStorageDescriptor(HANDLE drive, CString* vendorLine, int* removable);
 
 // The details button of a tile: the drive scanned again with its details, its tile's S.M.A.R.T.
-// state refreshed.
+// state refreshed, and a details window of the drive asked of the user-interface thread (from
+// whichever thread the scan ran on).
 void RescanDriveCallback(CDriveStatic* tile);

@@ -69,13 +69,6 @@ void ReadSmartThresholds(DriveScanRecord& r, const uint8_t (&page)[kAtaSectorByt
     }
 }
 
-std::vector<std::string> BuildIdentifyText(DriveScanRecord& record, bool showDetails) {
-    (void)showDetails;
-    record.isSsd = 0;
-    record.smartVerdict = 0;
-    return std::vector<std::string>();
-}
-
 std::string DetailsText(const std::vector<std::string>& lines) {
     std::string joined;
     for (const std::string& line : lines) joined += line + "\n";

@@ -54,10 +54,8 @@ void ReadSmartData(DriveScanRecord& record, const uint8_t (&page)[kAtaSectorByte
 // attribute with the same identifier.
 void ReadSmartThresholds(DriveScanRecord& record, const uint8_t (&page)[kAtaSectorBytes]);
 
-// The decoding of a scanned drive: sets isSsd and smartVerdict and gives the lines of its details
-// text (only when details are wanted). The scan itself judges nothing: a drive is a hard disk with
-// a verdict of 0 and has no detail lines until the attribute judgement takes this place.
-std::vector<std::string> BuildIdentifyText(DriveScanRecord& record, bool showDetails);
+// The decoding of a scanned drive (isSsd, smartVerdict and the lines of its details text) is
+// BuildIdentifyText of core/smart_decode.h.
 
 // The details text of the lines: each line followed by "\n", every line end then made "\r\n".
 std::string DetailsText(const std::vector<std::string>& lines);

@@ -124,15 +124,6 @@ TEST(DriveScanRecord, IdentityFieldsWithoutTerminatorOrWithHighBytes) {
     EXPECT_STREQ(" ", r.serialText);
 }
 
-TEST(DriveScanRecord, TheScanJudgesNothingItself) {
-    DriveScanRecord r = Scanned("ssd");
-    r.isSsd = 9;
-    r.smartVerdict = 9;
-    EXPECT_TRUE(BuildIdentifyText(r, true).empty());
-    EXPECT_EQ(0, r.isSsd);
-    EXPECT_EQ(0, r.smartVerdict);
-}
-
 TEST(DriveScanRecord, DetailsTextEndsEveryLineWithCrLf) {
     EXPECT_EQ("", DetailsText({}));
     EXPECT_EQ("a\r\nb\r\n", DetailsText({"a", "b"}));

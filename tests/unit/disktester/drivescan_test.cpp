@@ -151,7 +151,8 @@ TEST_F(DriveScan, NineDrivesListTheFirstEightAndLookNoFurther) {
     EXPECT_EQ(8, EnumerateDrives(table));
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(i + 1, table[i].driveNumber);
-        EXPECT_EQ(1, table[i].kindAndSmart) << "a hard disk with verdict 0";
+        // Verdict 0 in the high four bits; the kind in the low four: a hard disk, an SSD, ...
+        EXPECT_EQ((i + 1) % 2 ? 1 : 2, table[i].kindAndSmart) << i;
         EXPECT_EQ(nullptr, table[i].tile);
         CString first;
         first.Format(L"#%d   %d GB\n", i + 1, i + 3);
