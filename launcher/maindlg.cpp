@@ -144,8 +144,7 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     if (rows > 0) {
         std::vector<WIN_ACTIVATION_INFO> info(static_cast<size_t>(rows));
         GetWindowsActivationInfo(info.data(), rows);
-        for (const auto& row : info)
-            if (row.name.Find(L"Windows") >= 0) m_windowsLicensed = static_cast<int>(row.licensed);
+        m_windowsLicensed = WindowsActivationValue(info.data(), rows);
     }
 
     sysinf(m_summaryText);
