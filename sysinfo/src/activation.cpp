@@ -1,6 +1,5 @@
 #include "sysinfo/activation.h"
 
-#include "common/debuglog.h"
 #include "sysinfo/wmi.h"
 
 namespace {
@@ -66,13 +65,7 @@ bool FetchLicensingProducts(std::vector<LicensingProduct>& products) {
         product.gracePeriodRemaining = ReadProperty(object, L"GracePeriodRemaining");
         products.push_back(product);
     });
-    if (FAILED(hr)) {
-        CString line;
-        line.Format(L"GetWindowsActivationInfo(): WMI failed (%08x)", static_cast<unsigned>(hr));
-        DebugLog(line, 0);
-        return false;
-    }
-    return true;
+    return SUCCEEDED(hr);
 }
 
 bool (*g_LicensingProductsSource)(std::vector<LicensingProduct>& products) = FetchLicensingProducts;
@@ -102,4 +95,12 @@ int WindowsActivationValue(const WIN_ACTIVATION_INFO* rows, int count) {
     for (int i = 0; rows && i < count; ++i)
         if (rows[i].name.Find(L"Windows") >= 0) value = static_cast<int>(rows[i].licensed);
     return value;
+}
+
+int ReadWindowsActivationValue() {
+    const int count = GetWindowsActivationInfo(nullptr, -1);
+    if (count <= 0) return -1;
+    std::vector<WIN_ACTIVATION_INFO> rows(static_cast<size_t>(count));
+    GetWindowsActivationInfo(rows.data(), count);
+    return WindowsActivationValue(rows.data(), count);
 }

@@ -1,7 +1,5 @@
 #include "sysinfo/wmi.h"
 
-#include "common/debuglog.h"
-
 using Microsoft::WRL::ComPtr;
 
 ComApartment::ComApartment() : status_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {
@@ -78,11 +76,8 @@ HRESULT WmiConnection::Query(const wchar_t* wql, const std::function<void(IWbemC
         ComPtr<IWbemClassObject> object;
         ULONG returned = 0;
         hr = objects->Next(static_cast<LONG>(WBEM_INFINITE), 1, object.GetAddressOf(), &returned);
-        if (FAILED(hr)) {
-            // A fetch that fails ends the list: what came before it stands.
-            DebugLog(L"WMI: the next object could not be fetched", 0);
-            return S_FALSE;
-        }
+        // A fetch that fails ends the list: what came before it stands.
+        if (FAILED(hr)) return S_FALSE;
         if (returned == 0 || !object) return S_OK;
         each(*object.Get());
     }

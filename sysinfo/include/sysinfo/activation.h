@@ -30,6 +30,11 @@ int GetWindowsActivationInfo(WIN_ACTIVATION_INFO* rows, int max);
 // "Windows" (case counts); -1 when none does (or count is 0).
 int WindowsActivationValue(const WIN_ACTIVATION_INFO* rows, int count);
 
+// The activation value as the main window reads it at its start: the count call, the fill call
+// with that many rows (its result unused), then WindowsActivationValue over them; -1 when there
+// are no rows. Any thread: COM is initialised and undone on the calling thread.
+int ReadWindowsActivationValue();
+
 // The licensing products as WMI's SoftwareLicensingProduct class answers them, through the
 // start-up connection to ROOT\CIMV2 when one is open (else a connection of its own); false when
 // WMI cannot be reached or the query cannot run.

@@ -84,6 +84,31 @@ TEST_F(RecordedLicensing, UnreachableWmiIsMinusOneInBothCalls) {
     EXPECT_STREQ(L"", row.name.GetString());
 }
 
+TEST_F(RecordedLicensing, StartReadingGivesTheValueOfTheLastWindowsRowOnAnyThread) {
+    const struct {
+        const char* what;
+        std::vector<LicensingProduct> products;
+        bool reachable;
+        int value;
+        int fetches;  // the count call, and the fill call when there is something to fill
+    } cases[] = {
+        {"licensed", {Product(L"Windows(R), Professional edition", L"1")}, true, 1, 2},
+        {"two Windows rows, the first licensed", {Product(L"Windows A", L"1"), Product(L"Windows B", L"0")}, true, 0, 2},
+        {"a keyless Windows, a keyed Office", {Product(L"Windows A", L"1", false), Product(L"Office", L"1")}, true, -1, 2},
+        {"no product", {}, true, -1, 1},
+        {"WMI unreachable", {Product(L"Windows A", L"1")}, false, -1, 1},
+    };
+    for (const auto& c : cases) {
+        g_products = c.products;
+        g_reachable = c.reachable;
+        g_fetches = 0;
+        int value = -2;
+        std::thread([&] { value = ReadWindowsActivationValue(); }).join();
+        EXPECT_EQ(c.value, value) << c.what;
+        EXPECT_EQ(c.fetches, g_fetches) << c.what;
+    }
+}
+
 TEST(WindowsActivationValue, LastRowNamingWindowsWins) {
     auto row = [](const wchar_t* name, DWORD licensed) {
         WIN_ACTIVATION_INFO r;
