@@ -99,7 +99,10 @@ public:
     void ShowFocus();
     void HideFocus();
 
-    // Detects the item's hardware and fills the detail line and lights (may make it unavailable).
+    // Detects the item's hardware once, after its script keys are read: the detail line, state 7
+    // (unavailable) where the hardware is missing, one sub-light per drive, wired network adapter
+    // (when there are several) or serial port, at most 8. From g_SysInfo, the scanners and
+    // g_ItemDetectionProbes.
     void DetectItem();
     // Starts the item when the run reaches it; ends, at once or later, with WM_ITEM_FINISHED.
     void RunItem();
@@ -116,6 +119,10 @@ protected:
     void OnTimer(UINT_PTR id);
     void OnDestroy();
     void Paint(CDC& dc) override;
+    // Switches the sub-lights on for units drives or ports: one each, at most 8, no result yet.
+    void ShowUnitLights(int units);
+    // The wired (tLAN) or wireless (tWIFI) adapters of the machine, for DetectItem.
+    void DetectAdapters();
     // Stops watching a started program: timer, the program and everything it started (ended),
     // mapping.
     void StopWatching();
@@ -129,6 +136,16 @@ protected:
     void FailStart();
     DECLARE_MESSAGE_MAP()
 };
+
+// What item detection asks Windows itself (the rest comes from the machine record and the
+// scanners): Windows' answers, or a test's.
+struct ItemDetectionProbes {
+    BYTE (*batteryFlag)();        // GetSystemPowerStatus's BatteryFlag; 255 when it cannot be read
+    int (*monitorCount)();        // GetSystemMetrics(SM_CMONITORS)
+    CString (*keyboardLayout)();  // GetKeyboardLayoutNameW: eight hexadecimal digits
+    int (*digitizer)();           // GetSystemMetrics(SM_DIGITIZER)
+};
+extern ItemDetectionProbes g_ItemDetectionProbes;
 
 // Splits an option at single blanks (a blank is appended first; every text between two blanks is
 // a token, empty tokens included).

@@ -83,6 +83,11 @@ CqzlaunchDlg::CqzlaunchDlg(CWnd* parent) : CDialogEx(IDD, parent) {
     GetModuleFileVersion(m_fileVersion);
     m_archText = (m_processorArch == PROCESSOR_ARCHITECTURE_AMD64) ? L"64bit" : L"32bit";
     m_backBrush.CreateSolidBrush(m_backColour);
+    // The licensing products are read on a thread of their own while the record is filled and the
+    // window is made: WMI's first use in a process (COM's start and its provider's loading) would
+    // otherwise hold the window up. OnInitDialog takes the value before the summary is made.
+    if (!m_activationReader.Start([this] { m_activationRead = ReadWindowsActivationValue(); }))
+        m_activationRead = ReadWindowsActivationValue();
     GetSystemInformation(g_SysInfo);
 }
 
@@ -140,13 +145,8 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     SetIcon(m_hIcon, FALSE);
 
     // Licensing rows: the last row naming Windows gives the activation state.
-    int rows = GetWindowsActivationInfo(nullptr, -1);
-    if (rows > 0) {
-        std::vector<WIN_ACTIVATION_INFO> info(static_cast<size_t>(rows));
-        GetWindowsActivationInfo(info.data(), rows);
-        for (const auto& row : info)
-            if (row.name.Find(L"Windows") >= 0) m_windowsLicensed = static_cast<int>(row.licensed);
-    }
+    m_activationReader.Join();
+    m_windowsLicensed = m_activationRead;
 
     sysinf(m_summaryText);
     m_summaryText.Replace(L"\n", L"\r\n");

@@ -7,6 +7,7 @@
 #include "common/dpiscale.h"
 #include "controls/flatbutton.h"
 #include "fw/afx.h"
+#include "fw/worker.h"
 #include "menurun.h"
 #include "settings.h"
 
@@ -102,6 +103,10 @@ public:
     int m_scrButton = -1;
     int m_japanese = 0;
     int m_windowsLicensed = -1;
+    // The activation value read beside the window's creation (WMI's own start-up is slow): written
+    // by m_activationReader, read after it has been joined.
+    int m_activationRead = -1;
+    fw::WorkerThread m_activationReader;
     int m_winPE = 0;
     // The status button shown while a script or menu program runs.
     std::unique_ptr<scriptbtn> m_pStatusButton;

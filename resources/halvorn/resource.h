@@ -36,6 +36,17 @@
 
 #include "res_audio.h"
 #include "res_device.h"
+// The summary field of the main window (193 to 197 are the System information window's lines).
+#define IDS_MAIN_MEMORY 198
+#define IDS_MAIN_DRIVES 199
+#define IDS_MAIN_OS_NAME 200
+#define IDS_MAIN_PC_NAME 201
+#define IDS_MAIN_USER_NAME 202
+#define IDS_MAIN_WORKING_ON 232
+#define IDS_MAIN_BUILD 311
+#define IDS_LICENSED 321
+#define IDS_UNLICENSED 322
+
 #include "res_report.h"
 #include "res_script.h"
 #include "res_sysinfo.h"
