@@ -2,6 +2,7 @@
 
 #include <gdiplus.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 
 #include "common/appdir.h"
 #include "common/fonts.h"
@@ -92,7 +93,11 @@ bool CPlatterunDlg::StartUp() {
         return false;
     }
 
+    // The program's folder as its command line names it; a start by a bare name (the shell may
+    // start it so from its current folder) names no folder: then the folder the program lies in.
     g_settings.programFolder = ProgramFolderOf(arguments[0]);
+    if (::PathIsRelativeW(g_settings.programFolder) || g_settings.programFolder.IsEmpty())
+        g_settings.programFolder = GetAppDirectory();
     if (switches.showHelp) {
         // The window closes as soon as its modal loop starts; start-up goes on until then.
         AfxMessageBox(kDiskTestHelpText, MB_OK);

@@ -100,8 +100,9 @@ protected:
         EXPECT_TRUE(p.WaitExit(kWaitMs, &code)) << "/s3 closes the window three seconds after the run";
         EXPECT_EQ(0u, code);
 
-        // Two drives started, the run ended normally, a read failed; drive 1 passed, drive 2 failed.
-        EXPECT_EQ(std::string("\x0A\xC7\x83", 3) + kZeros13 + std::string(1, '\0'), block.Bytes()) << Hex(block.Bytes());
+        // Two drives started, the run ended normally, a read failed; drive 0 (Wine's own) has no
+        // tile, drive 1 passed, drive 2 failed.
+        EXPECT_EQ(std::string("\x0A\x00\xC7\x83", 4) + kZeros13, block.Bytes()) << Hex(block.Bytes());
 
         const std::string report = folder.Read(L"reports\\run.txt");
         EXPECT_EQ(0u, report.find(Sjis(L"[Drive #:1]\r\nテスト結果:PASS\r\n物理リードテスト:PASS\r\n"
@@ -173,7 +174,7 @@ TEST_F(PlatterunRun, UnattendedReportThatCannotBeWrittenAsksNothing) {
             << Utf8(information);
         EXPECT_TRUE(OtherWindows(p, w).empty()) << "no save dialog";
         ExpectEndsByItself(p);
-        EXPECT_EQ(std::string("\x19\xC7", 2) + std::string(15, '\0'), block.Bytes()) << Hex(block.Bytes());
+        EXPECT_EQ(std::string("\x19\x00\xC7", 3) + std::string(14, '\0'), block.Bytes()) << Hex(block.Bytes());
     }
 }
 
@@ -218,13 +219,14 @@ TEST_F(PlatterunRun, ClosingDuringARunStopsItAndHandsBackABreak) {
     DWORD code = 1;
     EXPECT_TRUE(p.WaitExit(kWaitMs, &code));
     EXPECT_EQ(0u, code);
-    EXPECT_EQ(std::string("\x01\x81", 2) + std::string(15, '\0'), block.Bytes()) << Hex(block.Bytes());
+    EXPECT_EQ(std::string("\x01\x00\x81", 3) + std::string(14, '\0'), block.Bytes()) << Hex(block.Bytes());
     std::string calls = logs.Read(L"calls.log");
-    size_t inits = 0, closes = 0;
-    for (size_t at = calls.find("DriveInit 1 "); at != std::string::npos; at = calls.find("DriveInit 1 ", at + 1)) ++inits;
-    for (size_t at = calls.find("DriveSafeClose "); at != std::string::npos; at = calls.find("DriveSafeClose ", at + 1))
-        ++closes;
-    EXPECT_EQ(inits, closes) << "every handle closed before the program ended\n" << calls;
+    size_t opened = 0, closes = 0;
+    for (const std::string& line : e2e::Lines(calls)) {
+        if (line.compare(0, 10, "DriveInit ") == 0 && line.find("-> 0000000000000000") == std::string::npos) ++opened;
+        if (line.compare(0, 15, "DriveSafeClose ") == 0) ++closes;
+    }
+    EXPECT_EQ(opened, closes) << "every handle closed before the program ended\n" << calls;
 }
 
 // Runs from the buttons in one process: the selection box, the full test, then the quick test;
@@ -248,7 +250,7 @@ TEST_F(PlatterunRun, RunsFromTheButtonsInOneProcess) {
         ASSERT_TRUE(StatusBecomes(w, L"PASS")) << button << " " << Utf8(e2e::ItemText(w, kStatus));
         ASSERT_TRUE(e2e::WaitUntil([&] { return ::IsWindowEnabled(::GetDlgItem(w, kFullTest)) != FALSE; }, kWaitMs));
         EXPECT_EQ(L"[Information]\r\nエラーは検出されませんでした。", e2e::ItemText(w, kInformation)) << button;
-        EXPECT_EQ(std::string("\x19\xC7", 2) + std::string(15, '\0'), block.Bytes()) << button << ": " << Hex(block.Bytes());
+        EXPECT_EQ(std::string("\x19\x00\xC7", 3) + std::string(14, '\0'), block.Bytes()) << button << ": " << Hex(block.Bytes());
     }
     WIN32_FIND_DATAW found;
     HANDLE find = ::FindFirstFileW(folder.Path(L"logs\\QZ_DriveTest*.txt").c_str(), &found);
