@@ -40,7 +40,8 @@ DiskTestRun::DiskTestRun(DISKTEST_RUN_STATE& state, DriveTestView& view, TestClo
     : m_state(state), m_view(view), m_clock(clock) {}
 
 DiskTestRun::~DiskTestRun() {
-    m_state.runEnabled = 0;
+    // A run still going stops at its next block; a finished one leaves the flag alone.
+    if (Running()) m_state.runEnabled = 0;
     Join();
 }
 
