@@ -1,11 +1,15 @@
 #include "maindlg.h"
 
 #include <gdiplus.h>
+#include <shlobj.h>
+#include <shlwapi.h>
 
 #include "common/appdir.h"
 #include "common/fonts.h"
+#include "core/disktest_settings.h"
 #include "fw/worker.h"
 #include "library.h"
+#include "report.h"
 #include "runstate.h"
 #include "settings.h"
 
@@ -13,6 +17,10 @@ const wchar_t kTitleText[] = L"     QZ ディスクテスト";
 const wchar_t kUserModeSuffix[] = L"  ユーザーモード";
 const wchar_t kLibraryErrorText[] = L"Load diskprobe64.dll Error";
 const wchar_t kFilePathErrorText[] = L"File Path Error";
+const wchar_t kReportNoFolderText[] = L"レポートファイルは保存されませんでした (LOG_PATH に保存先がありません)。\r\n";
+const wchar_t kReportNotWrittenFormat[] = L"レポートファイルを書き込めませんでした (エラー %u): %s\r\n";
+const wchar_t kReportCancelledText[] = L"レポートファイルは保存されませんでした。\r\n";
+const wchar_t kTestingText[] = L"Testing...";
 
 namespace {
 const wchar_t kVersionFormat[] = L"バージョン : %s";
@@ -32,6 +40,12 @@ BEGIN_MESSAGE_MAP(CPlatterunDlg, CDialog)
     ON_WM_RBUTTONDOWN()
     ON_WM_TIMER()
     ON_BN_CLICKED(IDC_CLOSE, OnBnClickedClose)
+    ON_BN_CLICKED(IDC_FULL_TEST, OnBnClickedFullTest)
+    ON_BN_CLICKED(IDC_QUICK_TEST, OnBnClickedQuickTest)
+    ON_MESSAGE(WM_TILE_SELECTED, OnTileSelected)
+    ON_MESSAGE(WM_TILE_RESULT, OnTileResult)
+    ON_MESSAGE(WM_TILE_PROGRESS, OnTileProgress)
+    ON_MESSAGE(WM_RUN_FINISHED, OnRunFinished)
 END_MESSAGE_MAP()
 
 CPlatterunDlg::CPlatterunDlg(CWnd* parent) : CDialog(IDD, parent) {
@@ -79,7 +93,11 @@ bool CPlatterunDlg::StartUp() {
         return false;
     }
 
+    // The program's folder as its command line names it; a start by a bare name (the shell may
+    // start it so from its current folder) names no folder: then the folder the program lies in.
     g_settings.programFolder = ProgramFolderOf(arguments[0]);
+    if (::PathIsRelativeW(g_settings.programFolder) || g_settings.programFolder.IsEmpty())
+        g_settings.programFolder = GetAppDirectory();
     if (switches.showHelp) {
         // The window closes as soon as its modal loop starts; start-up goes on until then.
         AfxMessageBox(kDiskTestHelpText, MB_OK);
@@ -137,6 +155,9 @@ BOOL CPlatterunDlg::OnInitDialog() {
     m_twoRows = UsesTwoRows(listed) ? 1 : 0;
     if (m_twoRows) m_tileArea.bottom = m_tileArea.top + m_tileArea.Height() / 2;
     BuildDriveTiles();
+
+    // The automatic start: /a1 a full run, any other value a quick one.
+    if (m_autoMode != 0) StartTests(m_autoMode != 1);
 
     CMenu* menu = GetSystemMenu(FALSE);
     if (menu) {
@@ -249,6 +270,11 @@ HBRUSH CPlatterunDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 }
 
 void CPlatterunDlg::OnTimer(UINT_PTR id) {
+    if (id == TIMER_CLOSE) {
+        KillTimer(TIMER_CLOSE);
+        EndDialog(0);
+        return;
+    }
     if (id != TIMER_REMOVE_CAPTION) {
         CDialog::OnTimer(id);
         return;
@@ -261,10 +287,15 @@ void CPlatterunDlg::OnTimer(UINT_PTR id) {
 }
 
 void CPlatterunDlg::OnDestroy() {
-    CDialog::OnDestroy();
-    m_banner.reset();
-    // Every drive test still running stops at its next step.
+    m_alive = false;
+    KillTimer(TIMER_CLOSE);
+    // Every drive test still running stops at its next block; the window waits for the workers
+    // while it goes on handling its messages, and then ends the run itself.
     g_runState.runEnabled = 0;
+    m_run.WaitPumping();
+    if (m_runPending) FinishTests(true);
+    m_banner.reset();
+    CDialog::OnDestroy();
 }
 
 LRESULT CPlatterunDlg::OnNcHitTest(CPoint point) {
@@ -286,3 +317,192 @@ void CPlatterunDlg::OnRButtonDown(UINT flags, CPoint point) {
 }
 
 void CPlatterunDlg::OnBnClickedClose() { EndDialog(0); }
+
+void CPlatterunDlg::OnBnClickedFullTest() { StartTests(false); }
+
+void CPlatterunDlg::OnBnClickedQuickTest() { StartTests(true); }
+
+void CPlatterunDlg::ClearInformation() {
+    m_informationText = L"[Information]\r\n";
+    ShowInformation();
+}
+
+void CPlatterunDlg::ShowInformation() {
+    if (!m_hWnd) return;
+    SetDlgItemText(IDC_INFORMATION, m_informationText);
+    CRect r = ControlRect(IDC_INFORMATION);
+    InvalidateRect(&r, TRUE);
+}
+
+void CPlatterunDlg::StartTests(bool quick) {
+    if (m_runPending || m_run.Running() || !g_runState.runEnabled) return;
+    ClearInformation();
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FULL_TEST), FALSE);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_QUICK_TEST), FALSE);
+    std::vector<CDriveStatic*> tiles;
+    for (const auto& tile : m_tiles) tiles.push_back(tile.get());
+    int selected = 0;
+    for (CDriveStatic* tile : tiles) selected += tile->selected == 1 ? 1 : 0;
+    if (selected > 0) {
+        m_statusColour = kStatusRunning;
+        SetDlgItemText(IDC_STATUS, kTestingText);
+        m_status.Invalidate();
+    }
+    m_runPending = true;
+    // A run that cannot start its workers still ends (its end is posted): the buttons come back
+    // and an unattended run hands back and closes.
+    m_run.Start(tiles, quick, g_settings.multitask != 0, g_settings.quickSeconds);
+}
+
+void CPlatterunDlg::TileSelected(int tile, BYTE v) { PostMessage(WM_TILE_SELECTED, static_cast<WPARAM>(tile), v); }
+
+void CPlatterunDlg::TileResult(int tile, BYTE value, BadgeText text, int mode) {
+    const LPARAM packed = static_cast<LPARAM>(value | ((mode & 0xFF) << 8) | (static_cast<int>(text) << 16));
+    PostMessage(WM_TILE_RESULT, static_cast<WPARAM>(tile), packed);
+}
+
+void CPlatterunDlg::TileProgress(int tile, int percent, const std::wstring& text, bool withText) {
+    if (tile < 0 || tile >= kMaxListedDrives) return;
+    ProgressMailbox& box = m_progress[tile];
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> lock(box.lock);
+        box.percent = percent;
+        box.text = text;
+        box.withText = withText;
+        // One message is enough while the last one waits: it draws the latest progress.
+        post = !box.posted;
+        box.posted = true;
+    }
+    if (post) PostMessage(WM_TILE_PROGRESS, static_cast<WPARAM>(tile), 0);
+}
+
+void CPlatterunDlg::RunFinished() { PostMessage(WM_RUN_FINISHED); }
+
+CDriveStatic* CPlatterunDlg::TileAt(WPARAM index) const {
+    return index < static_cast<WPARAM>(kMaxListedDrives) ? m_tileSlots[index] : nullptr;
+}
+
+LRESULT CPlatterunDlg::OnTileSelected(WPARAM wp, LPARAM lp) {
+    if (CDriveStatic* tile = TileAt(wp)) tile->SetTileSelected(static_cast<BYTE>(lp));
+    return 0;
+}
+
+LRESULT CPlatterunDlg::OnTileResult(WPARAM wp, LPARAM lp) {
+    CDriveStatic* tile = TileAt(wp);
+    if (!tile) return 0;
+    const BYTE value = static_cast<BYTE>(lp & 0xFF);
+    const int mode = static_cast<int>((lp >> 8) & 0xFF);
+    switch (static_cast<BadgeText>((lp >> 16) & 0xFF)) {
+        case BADGE_BLANK: tile->SetTileResult(value, L"", mode); break;
+        case BADGE_NOT_TESTED: tile->SetTileResult(value, kNotTestedBadge, mode); break;
+        default: tile->SetTileResult(value, nullptr, mode); break;
+    }
+    return 0;
+}
+
+LRESULT CPlatterunDlg::OnTileProgress(WPARAM wp, LPARAM lp) {
+    (void)lp;
+    CDriveStatic* tile = TileAt(wp);
+    if (!tile) return 0;
+    ProgressMailbox& box = m_progress[wp];
+    int percent = 0;
+    std::wstring text;
+    bool withText = false;
+    {
+        std::lock_guard<std::mutex> lock(box.lock);
+        percent = box.percent;
+        text = box.text;
+        withText = box.withText;
+        box.posted = false;
+    }
+    tile->SetTileProgress(percent, withText ? text.c_str() : nullptr);
+    return 0;
+}
+
+LRESULT CPlatterunDlg::OnRunFinished(WPARAM wp, LPARAM lp) {
+    (void)wp;
+    (void)lp;
+    // A window on its way out ends the run in OnDestroy, after its workers.
+    if (!m_alive || !m_runPending) return 0;
+    m_run.Join();
+    FinishTests(false);
+    return 0;
+}
+
+void CPlatterunDlg::FinishTests(bool closing) {
+    m_runPending = false;
+    const int started = g_runState.startedTests;
+    DiskResultBlock block;
+    {
+        std::lock_guard<std::mutex> lock(g_runState.lock);
+        FinishDiskRun(g_runState.resultBlock, g_runState.runEnabled != 0, started);
+        block = g_runState.resultBlock;
+    }
+    if (started > 0) {
+        const DiskRunVerdict verdict = JudgeDiskRun(block);
+        if (verdict.colourChanges) m_statusColour = verdict.colour;
+        m_informationText += verdict.information.c_str();
+        if (!closing) {
+            SetDlgItemText(IDC_STATUS, verdict.statusText.c_str());
+            m_status.Invalidate();
+            ShowInformation();
+        }
+        WriteReport(closing);
+    }
+    PublishResultBlock(g_settings.shareName, block, kDriveResultBlockBytes);
+    if (closing) return;
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_FULL_TEST), TRUE);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_QUICK_TEST), TRUE);
+    if (g_settings.closeAfterSeconds >= 1) {
+        // SetTimer takes at most 0x7FFFFFFF ms.
+        const int seconds = g_settings.closeAfterSeconds;
+        const UINT ms = seconds > 2147483 ? 0x7FFFFFFFu : static_cast<UINT>(seconds) * 1000u;
+        SetTimer(TIMER_CLOSE, m_clock.TimerInterval(ms));
+    }
+}
+
+void CPlatterunDlg::WriteReport(bool closing) {
+    const ReportSettings settings = ReadReportSettings(g_settings.configPath);
+    if (ReportSettingByte(settings.saveLog, settings.detailsLog) == 0 && g_settings.reportRequested == 0) return;
+    if (g_settings.reportName.IsEmpty() && !settings.logName.IsEmpty())
+        g_settings.reportName = SafeReportName(settings.logName.str()).c_str();
+    if (g_settings.reportName.IsEmpty()) {
+        SYSTEMTIME now{};
+        ::GetLocalTime(&now);
+        g_settings.reportName =
+            GeneratedReportName(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond).c_str();
+    }
+    const std::string text = BuildDriveReport();
+    const CString folder = ReportFolderOf(settings.logPath, g_settings.programFolder);
+    CString path;
+    DWORD error = 0;
+    if (!folder.IsEmpty()) {
+        ::SHCreateDirectoryExW(nullptr, folder, nullptr);
+        path = folder + g_settings.reportName;
+        error = WriteReportFile(path, text);
+        if (error == 0) return;
+    }
+    // Nobody answers a save dialog in an automatic run or in a window that is closing: the
+    // information box says that the report was not written, and the run ends as usual.
+    if (m_autoMode != 0 || closing) {
+        CString line;
+        if (folder.IsEmpty()) line = kReportNoFolderText;
+        else line.Format(kReportNotWrittenFormat, static_cast<unsigned>(error), path.GetString());
+        m_informationText += line;
+        if (!closing) ShowInformation();
+        return;
+    }
+    if (!AskReportPath(g_settings.reportName, path)) {
+        m_informationText += kReportCancelledText;
+        ShowInformation();
+        return;
+    }
+    error = WriteReportFile(path, text);
+    if (error != 0) {
+        CString line;
+        line.Format(kReportNotWrittenFormat, static_cast<unsigned>(error), path.GetString());
+        m_informationText += line;
+        ShowInformation();
+    }
+}

@@ -361,6 +361,8 @@ TEST_F(PlatterunOnScreen, AutoModeOneAndTwoPreselectEveryTile) {
         HWND w = Start(p, c.args);
         ASSERT_NE(nullptr, w);
         e2e::WaitUntil([&] { return (::GetWindowLongW(w, GWL_STYLE) & WS_CAPTION) == 0; }, kStartMs);
+        // /a1 and /a2 also start the run, whose read blinks the selection: it ends selected.
+        EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ItemText(w, kStatus) != L"Testing..."; }, kStartMs));
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(c.inside, SelectionColour(::GetDlgItem(w, kFirstTile + i))) << Narrow(c.args) << " tile " << i;
         Close(p, w);

@@ -8,6 +8,10 @@
 //   DISKPROBE_FIXTURES  the folder of the fixture sets; by default tests/fixtures/drives of the
 //                       sources. A set given as a full path ("C:\...", "Z:\...", "\\...") is used as it is.
 //   DISKPROBE_LOG       optional: a file to which every call appends one line (see Log below).
+//   DISKPROBE_UNREADABLE optional: drive numbers separated by ";" or ",": DriveInit opens these
+//                       drives for their attributes only, so that the size is still there but
+//                       every ReadFile on the handle fails (access denied): a drive whose surface
+//                       cannot be read.
 // A set is a folder with identify.bin (IDENTIFY DEVICE), smart.bin (feature 0xD0) and
 // thresholds.bin (feature 0xD1), 512 bytes each. A drive without a set, a missing or short file,
 // or another feature gives 0 with a zeroed buffer: a drive that does not answer. As in the real
@@ -68,6 +72,22 @@ std::wstring SetFolder(BYTE drive) {
     return std::wstring();
 }
 
+// Whether DISKPROBE_UNREADABLE names the drive.
+bool Unreadable(BYTE drive) {
+    std::wstring list = Environment(L"DISKPROBE_UNREADABLE");
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find_first_of(L";,", at);
+        if (end == std::wstring::npos) end = list.size();
+        std::wstring number = Trim(list.substr(at, end - at));
+        at = end + 1;
+        if (!number.empty() && number.size() <= 3 && number.find_first_not_of(L"0123456789") == std::wstring::npos &&
+            std::stoi(number) == drive)
+            return true;
+    }
+    return false;
+}
+
 // Appends one line to DISKPROBE_LOG, when it is set.
 void Log(const char* line) {
     std::wstring path = Environment(L"DISKPROBE_LOG");
@@ -105,8 +125,9 @@ HANDLE DriveInit(BYTE drive, DWORD access) {
     char path[24];
     std::snprintf(path, sizeof(path), "\\\\.\\PhysicalDrive%d", drive);
     HANDLE result = nullptr;
+    const DWORD opened = Unreadable(drive) ? FILE_READ_ATTRIBUTES : access;
     for (int attempt = 0; attempt < 2 && !result; ++attempt) {
-        HANDLE handle = ::CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+        HANDLE handle = ::CreateFileA(path, opened, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                       nullptr);
         if (fw::Handle::IsValid(handle)) result = handle;
         else ::Sleep(3);
