@@ -20,6 +20,12 @@ public:
         if (returned) *returned = got;
         return ok != FALSE;
     }
+    bool SizeInBytes(uint64_t* bytes) override {
+        LARGE_INTEGER size{};
+        if (!::GetFileSizeEx(handle_.Get(), &size) || size.QuadPart <= 0) return false;
+        *bytes = static_cast<uint64_t>(size.QuadPart);
+        return true;
+    }
 
 private:
     fw::Handle handle_;
@@ -76,15 +82,30 @@ bool ReadGeometry(StorageDevice& drive, DISK_GEOMETRY* geometry) {
     return drive.Control(IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, geometry, sizeof(*geometry), &returned);
 }
 
+// The drive's size in decimal megabytes from its geometry; false when it is not listed (a removable
+// medium unless asked for, or no size). A drive that refuses the geometry request is sized by
+// GetFileSizeEx on the same handle: on Windows every physical drive answers the geometry, but
+// Wine answers it only for its own fake disk, and an image file linked as a drive (which the
+// disk tester and its tests use) answers only the file's size.
+bool DriveMegabytes(StorageDevice& drive, int removable, uint64_t* megabytes) {
+    DISK_GEOMETRY geometry;
+    if (ReadGeometry(drive, &geometry)) {
+        if ((removable == 0 && geometry.MediaType == RemovableMedia) || geometry.Cylinders.QuadPart == 0) return false;
+        *megabytes = GeometryMegabytes(static_cast<uint64_t>(geometry.Cylinders.QuadPart), geometry.TracksPerCylinder,
+                                       geometry.SectorsPerTrack, geometry.BytesPerSector);
+        return true;
+    }
+    uint64_t bytes = 0;
+    if (!drive.SizeInBytes(&bytes)) return false;
+    *megabytes = bytes / 1000000;
+    return true;
+}
+
 // Fills one listed drive from its open handle; false when the drive is not listed.
 bool ReadDrive(StorageDevice& drive, int removable, DRIVE_INFO& info) {
-    DISK_GEOMETRY geometry;
-    if (!ReadGeometry(drive, &geometry)) return false;
-    if ((removable == 0 && geometry.MediaType == RemovableMedia) || geometry.Cylinders.QuadPart == 0) return false;
+    uint64_t megabytes = 0;
+    if (!DriveMegabytes(drive, removable, &megabytes)) return false;
     info.isSsd = 0;
-    uint64_t megabytes = GeometryMegabytes(static_cast<uint64_t>(geometry.Cylinders.QuadPart),
-                                           geometry.TracksPerCylinder, geometry.SectorsPerTrack,
-                                           geometry.BytesPerSector);
     info.capacityText = CapacityText(megabytes);
     DebugLog(info.capacityText, 0);
 
@@ -147,11 +168,8 @@ int scandrive(DRIVE_INFO* drives, int limit, int removable) {
         for (int n = 0; n < limit; ++n) {
             std::unique_ptr<StorageDevice> drive = OpenPhysicalDrive(n);
             if (!drive) continue;
-            DISK_GEOMETRY geometry;
-            bool answered = ReadGeometry(*drive, &geometry);
-            if (geometry.Cylinders.QuadPart != 0 &&
-                (removable != 0 || (answered && geometry.MediaType != RemovableMedia)))
-                ++count;
+            uint64_t megabytes = 0;
+            if (DriveMegabytes(*drive, removable, &megabytes)) ++count;
         }
         DebugLog(L"scandrive() end -count", 0);
         return count;

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 
@@ -36,6 +38,11 @@ public:
     virtual ~StorageDevice() = default;
     // DeviceIoControl: true when the driver answered; returned = the bytes it wrote.
     virtual bool Control(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize, DWORD* returned) = 0;
+    // The size of what the handle opened (GetFileSizeEx); false when it has none.
+    virtual bool SizeInBytes(uint64_t* bytes) {
+        (void)bytes;
+        return false;
+    }
 };
 
 // What the drive scanners ask of the system: Windows' own answers in the program, recorded

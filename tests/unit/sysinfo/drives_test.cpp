@@ -271,7 +271,7 @@ TEST_F(RecordedOpticalDrives, NoDriveLettersNoDrives) {
 }
 
 // Under Wine: its own drive 0 and images linked as drives.
-TEST(DrivesUnderWine, WinesDriveIsListedByItsGeometryAlone) {
+TEST(DrivesUnderWine, WinesDriveByItsGeometryAndAnImageByItsFileSize) {
     // What Wine answers, asked directly.
     HANDLE h = ::CreateFileW(L"\\\\.\\PhysicalDrive0", 0x80, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, 0, nullptr);
@@ -282,13 +282,15 @@ TEST(DrivesUnderWine, WinesDriveIsListedByItsGeometryAlone) {
     ::CloseHandle(h);
     EXPECT_EQ(FixedMedia, g.MediaType);
 
-    // An image linked as drive 1 answers no geometry: it is neither listed nor counted.
+    // An image linked as drive 1 answers no geometry: it is sized by its file, and listed after
+    // Wine's drive 0 without model or serial.
     testkit::LinkedDrive image(1, 64u << 20);
     ASSERT_TRUE(image.ok());
-    EXPECT_EQ(1, scandrive(nullptr, 16, 0));
-    EXPECT_EQ(1, scandrive(nullptr, 16, 1));
+    EXPECT_EQ(2, scandrive(nullptr, 16, 0));
+    EXPECT_EQ(2, scandrive(nullptr, 16, 1));
     DRIVE_INFO drives[16];
-    ASSERT_EQ(1, scandrive(drives, 16, 0));
+    ASSERT_EQ(2, scandrive(drives, 16, 0));
+    ExpectDrive({1, L"", L"67 MB", L"", L"", L"", 0}, drives[1]);
     std::wstring capacity = CapacityText(GeometryMegabytes(static_cast<uint64_t>(g.Cylinders.QuadPart),
                                                            g.TracksPerCylinder, g.SectorsPerTrack, g.BytesPerSector));
     ExpectDrive({0, L"", capacity.c_str(), L"", L"", L"", 0}, drives[0]);
