@@ -34,6 +34,7 @@
 #define IDS_SHUTDOWN_QUESTION 319
 #define IDS_MENU_PROGRAM_NOT_STARTED 4402
 
+#include "res_battery.h"
 #include "res_report.h"
 #include "res_script.h"
 #include "res_sysinfo.h"
