@@ -90,11 +90,12 @@ protected:
                     FALSE);
     }
     void TearDown() override { ::SetEnvironmentVariableW(L"QZ_RECORDED_BATTERY", nullptr); }
-    // Starts a launcher of the folder with the settings; a recorded battery when one is named.
-    HWND Start(Program& p, const std::wstring& config, const wchar_t* recorded = nullptr) {
+    // Starts a launcher of the folder with the settings and QZ_RECORDED_BATTERY set to recorded:
+    // the test build when one is named, unless program names another.
+    HWND Start(Program& p, const std::wstring& config, const wchar_t* recorded = nullptr, const wchar_t* program = nullptr) {
         folder.WriteIni(L"config.ini", config);
         ::SetEnvironmentVariableW(L"QZ_RECORDED_BATTERY", recorded);
-        const std::wstring exe = recorded ? L"halvorn_battery.exe" : L"halvorn.exe";
+        const std::wstring exe = program ? program : recorded ? L"halvorn_battery.exe" : L"halvorn.exe";
         EXPECT_TRUE(p.Start(folder.Path(exe), L"", folder.Path()));
         HWND w = p.WaitWindow(kTitle, kStartMs);
         EXPECT_NE(nullptr, w) << "no main window";
@@ -130,10 +131,10 @@ protected:
 };
 
 // Wine has no battery: the grey symbol without text, a click opens nothing, the menu command says
-// that no battery was found.
+// that no battery was found. The shipped launcher takes no battery from its environment.
 TEST_F(BatteryIndicator, ShippedLauncherWithoutABatteryLanguage) {
     Program p;
-    HWND main = Start(p, L"[common]\r\nbattery_info=1\r\n[script64]\r\nexec1=battery_info\r\n");
+    HWND main = Start(p, L"[common]\r\nbattery_info=1\r\n[script64]\r\nexec1=battery_info\r\n", L"worn", L"halvorn.exe");
     ASSERT_NE(nullptr, main);
     HWND indicator = FindIndicator(main);
     ASSERT_NE(nullptr, indicator);
@@ -174,6 +175,26 @@ TEST_F(BatteryIndicator, HiddenWithoutTheSetting) {
     HWND indicator = FindIndicator(main);
     ASSERT_NE(nullptr, indicator);  // always made
     EXPECT_FALSE(::IsWindowVisible(indicator));
+    Close(p, main);
+}
+
+// The result screen hides the symbol; the main menu shows it again.
+TEST_F(BatteryIndicator, HiddenOnTheResultScreen) {
+    // A script without items ends at once, on the result screen.
+    folder.WriteIni(L"scr640.ini", L"[COMMON]\r\ncaption=Empty\r\n");
+    Program p;
+    HWND main = Start(p, L"[common]\r\nbattery_info=1\r\n[script64]\r\nexec1=internal\r\n[log]\r\nshow=0\r\n", L"worn");
+    ASSERT_NE(nullptr, main);
+    HWND indicator = FindIndicator(main);
+    ASSERT_NE(nullptr, indicator);
+    EXPECT_TRUE(::IsWindowVisible(indicator));
+    const int kMainMenuButton = 1024, kResultList = 1004;
+    ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kMenuButton0, BN_CLICKED), 0);
+    auto resultScreen = [&] { return ::IsWindowVisible(::GetDlgItem(main, kResultList)) != FALSE; };
+    auto symbol = [&] { return ::IsWindowVisible(indicator) != FALSE; };
+    EXPECT_TRUE(e2e::WaitUntil([&] { return resultScreen() && !symbol(); }, kStartMs));
+    ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kMainMenuButton, BN_CLICKED), 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !resultScreen() && symbol(); }, kStartMs));
     Close(p, main);
 }
 
