@@ -17,10 +17,6 @@ const wchar_t kUnknown[] = L"不明";
 
 }  // namespace
 
-BOOL CIndicator::CreateIndicatorControl(const CRect& rect, CWnd* parent, UINT id) {
-    return Create(L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_SIMPLE, rect, parent, id);
-}
-
 CBatInfo::CBatInfo(CWnd* parent) : CDialogEx(IDD, parent) {}
 
 void CBatInfo::DoDataExchange(CDataExchange* dx) {
