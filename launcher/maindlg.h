@@ -10,8 +10,8 @@
 #include "fw/worker.h"
 #include "menurun.h"
 #include "settings.h"
+#include "sysinfo/ui/batteryicon.h"
 
-class CBatteyIcon;
 class bitIcon;
 class ParIcon;
 
@@ -96,7 +96,8 @@ public:
     const wchar_t* m_shareName = L"QZ_TEST_SHARE";
     CEdit m_summaryEdit;
     CString m_summaryText;
-    CBatteyIcon* m_pBatteryIcon = nullptr;
+    // The battery indicator; it lives as long as the window object.
+    std::unique_ptr<CBatteyIcon> m_pBatteryIcon;
     bitIcon* m_pBitLockerIcon = nullptr;
     ParIcon* m_pRecoveryIcon = nullptr;
     int m_keySelection = -1;

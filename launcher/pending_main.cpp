@@ -3,6 +3,3 @@
 #include "maindlg.h"
 
 void CqzlaunchDlg::SwitchWifi(bool on) { (void)on; }
-void CqzlaunchDlg::CreateIndicators() {}
-void CqzlaunchDlg::ShowIndicators(bool show) { (void)show; }
-void CqzlaunchDlg::OpenIndicatorDialog(const CString& command) { (void)command; }

@@ -47,6 +47,7 @@
 #define IDS_LICENSED 321
 #define IDS_UNLICENSED 322
 
+#include "res_battery.h"
 #include "res_report.h"
 #include "res_script.h"
 #include "res_sysinfo.h"
