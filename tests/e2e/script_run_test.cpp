@@ -48,7 +48,7 @@ TEST_F(ScriptRun, ItemsThatCannotStartEndAsBreakWithTheirRows) {
                     L"[ITEM02]\r\ncaption=Greyed\r\nselect=2\r\nmodule=x.exe\r\ntype=tCPU\r\n"
                     L"[ITEM03]\r\ncaption=Odd type\r\nselect=1\r\nmodule=x.exe\r\ntype=tHDD2\r\n"
                     L"[ITEM04]\r\ncaption=No module\r\nselect=1\r\ntype=tEXT\r\n"
-                    L"[ITEM05]\r\ncaption=Later test\r\nselect=1\r\nmodule=tODD\r\ntype=tODD\r\n"
+                    L"[ITEM05]\r\ncaption=Later test\r\nselect=1\r\nmodule=tBATTERY\r\ntype=tBATTERY\r\n"
                     // A folder is no module, neither a file to open nor a program.
                     L"[ITEM06]\r\ncaption=Folder file\r\nselect=1\r\nmodule=checks\r\ntype=tEXT\r\n"
                     L"[ITEM07]\r\ncaption=Folder program\r\nselect=1\r\nmodule=checks\r\ntype=tCPU\r\n");
@@ -62,7 +62,7 @@ TEST_F(ScriptRun, ItemsThatCannotStartEndAsBreakWithTheirRows) {
     EXPECT_EQ(L"Script \"T\"\r\n\r\n"
               L"Start T\r\n\r\n"
               L"Load module no_such_tester.exe error\r\n"
-              L"Load module tODD error\r\n"
+              L"Load module tBATTERY error\r\n"
               L"Load module checks error\r\n"
               L"Load module checks error\r\n"
               L"Finish T\r\n\r\n"
@@ -72,7 +72,7 @@ TEST_F(ScriptRun, ItemsThatCannotStartEndAsBreakWithTheirRows) {
               L"Greyed,-, tCPU\r\n"
               L"Odd type,Break, tHDD2\r\n"
               L"No module,Break, tEXT\r\n"
-              L"Later test,Break, tODD\r\n"
+              L"Later test,Break, tBATTERY\r\n"
               L"Folder file,Break, tEXT\r\n"
               L"Folder program,Break, tCPU\r\n"
               L"==============================\r\n",
