@@ -202,6 +202,8 @@ struct RecordedCase {
     Text mainBehindBox;
 };
 
+void PrintTo(const RecordedCase& c, std::ostream* os) { *os << c.name; }
+
 RecordedOpticalDrive InsertedWhenOpened(RecordedOpticalDrive d, uint32_t blocks) {
     d.blocksInsertedWhenOpened = blocks;
     return d;
