@@ -6,13 +6,14 @@
 #include "common/system.h"
 #include "itemtests_screen.h"
 #include "itemtests_audio_device.h"
+#include "itemtests_optical.h"
 
 namespace {
 
 // The internal test dialogs. A test whose dialog is not part of this build has no runner: its
 // items end as Break with "Load module %s error". Each test adds its runner here.
 const InternalTest kInternalTests[] = {
-    {L"tODD", nullptr},
+    {L"tODD", RunOpticalTest},
     {L"tMONITOR", RunMonitorItem},
     {L"tVIDEO", RunVideoItem},
     {L"tAUDIO", RunAudioTest},

@@ -11,6 +11,17 @@
 // "\\.\PhysicalDriveN" with its fake geometry, until the prefix's server ends. Setting the registry
 // key HKLM\Software\Wine\Drives alone changes nothing until the prefix's server starts again.
 //
+// A letter may also name a device: Wine links <prefix>/dosdevices/x:: to it and opens "\\.\X:" as
+// that device. Measured under Wine 8 with an image file as the device:
+// IOCTL_STORAGE_GET_MEDIA_TYPES_EX answers 40 bytes with device type 2 (FILE_DEVICE_CD_ROM) and no
+// media entry; ReadFile reads the image's bytes and at its end (or in an empty image) returns TRUE
+// with 0 bytes; the device descriptor query, IOCTL_STORAGE_LOAD_MEDIA / _EJECT_MEDIA,
+// IOCTL_CDROM_GET_CONFIGURATION and the check-verify requests fail with error 50,
+// IOCTL_VOLUME_ONLINE with 5. Over a folder alone the media-types query fails with 50 and ReadFile
+// with 1. Removing such a letter (type 1) leaves the x:: link, and "\\.\X:" still opens the image:
+// it goes only when the letter is defined once more without a device, which the destructor does
+// first.
+//
 // All test programs of a build share one prefix: a test that makes letters, or looks at the
 // optical drives, takes the CTest resource lock "physical_drives" (RESOURCE_LOCK).
 #pragma once
@@ -27,19 +38,27 @@ namespace testkit {
 class OpticalLetter {
 public:
     // A CD-ROM letter at the first free letter from `from` onwards, over the Windows folder
-    // `folder` (which must exist).
-    OpticalLetter(const std::wstring& folder, wchar_t from = L'R') {
-        std::string unix = UnixName(folder);
-        if (unix.empty()) return;
+    // `folder` (which must exist); with `image` (a Windows path) the letter's device is that file.
+    OpticalLetter(const std::wstring& folder, wchar_t from = L'R', const std::wstring& image = std::wstring()) {
+        folder_ = UnixName(folder);
+        if (folder_.empty()) return;
+        std::string device;
+        if (!image.empty()) {
+            device = UnixName(image);
+            if (device.empty()) return;
+        }
         for (wchar_t l = from; l <= L'Y'; ++l) {
             wchar_t root[] = {l, L':', L'\\', 0};
             if (::GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR) continue;
-            if (Define(l, DRIVE_CDROM, unix) && ::GetDriveTypeW(root) == DRIVE_CDROM) letter_ = l;
+            if (Define(l, DRIVE_CDROM, folder_, device) && ::GetDriveTypeW(root) == DRIVE_CDROM) letter_ = l;
+            hasDevice_ = !device.empty();
             break;
         }
     }
     ~OpticalLetter() {
-        if (letter_) Define(letter_, DRIVE_NO_ROOT_DIR, std::string());
+        if (!letter_) return;
+        if (hasDevice_) Define(letter_, DRIVE_CDROM, folder_, std::string());
+        Define(letter_, DRIVE_NO_ROOT_DIR, std::string(), std::string());
     }
     OpticalLetter(const OpticalLetter&) = delete;
     OpticalLetter& operator=(const OpticalLetter&) = delete;
@@ -64,18 +83,24 @@ private:
     };
     static const DWORD kDefineUnixDrive = 0x006DC080;  // CTL_CODE('m', 32, METHOD_BUFFERED, read | write)
 
-    static bool Define(wchar_t letter, ULONG type, const std::string& unixFolder) {
+    static bool Define(wchar_t letter, ULONG type, const std::string& unixFolder, const std::string& unixDevice) {
         fw::Handle manager(::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
         if (!manager) return false;
-        std::vector<char> request(sizeof(UnixDrive) + unixFolder.size() + 1, 0);
+        std::vector<char> request(sizeof(UnixDrive) + unixFolder.size() + 1 + unixDevice.size() + 1, 0);
         UnixDrive* drive = reinterpret_cast<UnixDrive*>(request.data());
         drive->size = static_cast<ULONG>(request.size());
         drive->type = type;
         drive->letter = static_cast<WCHAR>(::towlower(letter));
+        size_t at = sizeof(UnixDrive);
         if (!unixFolder.empty()) {
-            drive->mountPointOffset = sizeof(UnixDrive);
-            unixFolder.copy(request.data() + sizeof(UnixDrive), unixFolder.size());
+            drive->mountPointOffset = static_cast<USHORT>(at);
+            unixFolder.copy(request.data() + at, unixFolder.size());
+            at += unixFolder.size() + 1;
+        }
+        if (!unixDevice.empty()) {
+            drive->deviceOffset = static_cast<USHORT>(at);
+            unixDevice.copy(request.data() + at, unixDevice.size());
         }
         DWORD returned = 0;
         return ::DeviceIoControl(manager.Get(), kDefineUnixDrive, request.data(), static_cast<DWORD>(request.size()),
@@ -99,6 +124,8 @@ private:
     }
 
     wchar_t letter_ = 0;
+    bool hasDevice_ = false;
+    std::string folder_;
 };
 
 }  // namespace testkit

@@ -1,0 +1,108 @@
+// The optical drive test (module "tODD"): a worker walks the drive letters and, for each CD/DVD
+// drive, shows the drive with its product name and media kind; with a read test it closes the
+// tray, asks the user for a medium when the first block cannot be read, reads count x 10 blocks of
+// 2048 bytes and opens the tray at the end when asked to (core/optical_walk.h).
+//
+// Modal results: 0 passed; 1 failed (a failed read or media-types query, or no optical drive
+// examined); 2 no medium (the user cancelled the request). The runner takes 0 as Pass, 2 as Break
+// and anything else as Fail.
+//
+// The worker never touches the window: it queues log lines and texts and posts; the medium request
+// is shown by the window's thread while the worker waits for its answer. The window cannot close
+// while the worker runs (OK stays disabled, Esc and Enter never reach the dialog manager, a close
+// request is refused); a window destroyed for another reason stops the worker and waits for it.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/optical_walk.h"
+#include "core/testclock.h"
+#include "fw/afx.h"
+#include "fw/handle.h"
+#include "fw/worker.h"
+
+class CODD : public CDialogEx, private OpticalHost {
+public:
+    explicit CODD(CWnd* parent = nullptr);
+    ~CODD() override;
+    enum { IDD = 164 };
+    enum : UINT {
+        WM_OPTICAL_UPDATE = WM_APP + 0x40,  // the worker queued log lines or texts
+        WM_OPTICAL_ASK = WM_APP + 0x41,     // the worker waits for the medium request's answer
+        WM_OPTICAL_DONE = WM_APP + 0x42,    // the worker has ended
+    };
+
+    // Set by the runner before the modal run.
+    CStringArray* m_pRunLog = nullptr;
+    int m_readCount = 100;  // count x 10 blocks are read; 0: no read test
+    int m_stayOpen = 0;     // 1: the dialog stays open after the run until OK is pressed
+    int m_eject = 0;        // 1: the tray opens at the end of each drive's read test
+    // The drives the worker walks: Windows' own unless a test gives recorded ones.
+    OpticalDrives* m_drives = nullptr;
+    // Paces the test: the system's clock, or a test's.
+    TestClock* m_clock;
+
+    CBrush m_backBrush;
+    COLORREF m_textColour = 0;
+    int m_readTest = 1;  // 0 when the read count is 0
+    int m_result = 0;
+    // The texts as the window shows them (static 1020 and static 1031).
+    CString m_mainText;
+    CString m_driveText;
+    CButton m_okButton;
+
+    // True from the worker's start until the window has taken its end.
+    bool Running() const { return m_running; }
+    // The machine's own drives.
+    static std::unique_ptr<OpticalDrives> WindowsDrives();
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnDestroy();
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+    LRESULT OnUpdate(WPARAM wp, LPARAM lp);
+    LRESULT OnAsk(WPARAM wp, LPARAM lp);
+    LRESULT OnDone(WPARAM wp, LPARAM lp);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The window's side of the walk, called on the worker's thread.
+    void Log(const std::wstring& line) override;
+    void DebugLog(const std::wstring& line) override;
+    void Show(const std::wstring& mainText, const std::wstring& driveText) override;
+    bool Pause(uint32_t ms) override;
+    bool Stopping() override;
+    bool AskForMedium() override;
+
+    // Takes what the worker queued: the log lines into the run log and the debug log, the texts
+    // into the controls.
+    void TakeUpdates();
+    // Stops the worker and waits for it.
+    void StopWorker();
+
+    HWND m_window = nullptr;  // where the worker posts
+    bool m_running = false;
+    OpticalTexts m_texts;
+    std::unique_ptr<OpticalDrives> m_ownDrives;
+    std::mutex m_lock;  // guards the five members below
+    std::vector<std::wstring> m_pendingLog;
+    std::vector<std::wstring> m_pendingDebug;  // lines of the debug log, written by the window's thread
+    std::wstring m_pendingMain;
+    std::wstring m_pendingDrive;
+    bool m_pendingTexts = false;
+    std::atomic<bool> m_stopping{false};
+    fw::Handle m_stop;      // set when the window goes
+    fw::Handle m_answered;  // set when the medium request has been answered
+    std::atomic<int> m_answer{0};
+    std::atomic<int> m_walkCode{0};
+    // Last, so that it is joined before anything it uses goes.
+    fw::WorkerThread m_worker;
+};

@@ -1,0 +1,289 @@
+#include "hwtests/odd.h"
+
+#include <winioctl.h>
+
+#include <cwchar>
+
+#include "common/debuglog.h"
+#include "hwtests/systemclock.h"
+#include "res_optical.h"
+
+static_assert(kIoctlStorageQueryProperty == IOCTL_STORAGE_QUERY_PROPERTY, "query property");
+static_assert(kIoctlStorageGetMediaTypesEx == IOCTL_STORAGE_GET_MEDIA_TYPES_EX, "media types");
+static_assert(kIoctlStorageEjectMedia == IOCTL_STORAGE_EJECT_MEDIA, "eject");
+static_assert(kIoctlStorageLoadMedia == IOCTL_STORAGE_LOAD_MEDIA, "load");
+static_assert(kIoctlVolumeOnline == IOCTL_VOLUME_ONLINE, "volume online");
+static_assert(kFileDeviceCdRom == FILE_DEVICE_CD_ROM && kFileDeviceDvd == FILE_DEVICE_DVD, "device types");
+
+namespace {
+
+class WindowsOpticalDrives : public OpticalDrives {
+public:
+    bool DriveRoots(std::vector<std::wstring>* roots) override {
+        const DWORD kChars = 256;
+        wchar_t list[kChars + 1] = {};
+        const DWORD length = ::GetLogicalDriveStringsW(kChars, list);
+        if (length == 0 || length > kChars) return false;
+        for (DWORD at = 0; at < length && list[at];) {
+            const size_t n = ::wcsnlen(list + at, length - at);
+            roots->emplace_back(list + at, n);
+            at += static_cast<DWORD>(n) + 1;
+        }
+        return true;
+    }
+    bool IsOptical(const std::wstring& root) override { return ::GetDriveTypeW(root.c_str()) == DRIVE_CDROM; }
+    bool Open(const std::wstring& devicePath) override {
+        drive_.Reset(::CreateFileW(devicePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr));
+        return static_cast<bool>(drive_);
+    }
+    bool Control(uint32_t code, const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize,
+                 size_t* returned) override {
+        DWORD got = 0;
+        const BOOL ok = ::DeviceIoControl(drive_.Get(), code, const_cast<uint8_t*>(in), static_cast<DWORD>(inSize), out,
+                                          static_cast<DWORD>(outSize), &got, nullptr);
+        *returned = got;
+        return ok != FALSE;
+    }
+    size_t Read(uint8_t* buffer, size_t size) override {
+        // A device reads into memory aligned to its sectors: the block comes through a page of its own.
+        if (size > sizeof(block_)) size = sizeof(block_);
+        DWORD got = 0;
+        if (!::ReadFile(drive_.Get(), block_, static_cast<DWORD>(size), &got, nullptr)) return 0;
+        if (got > size) got = static_cast<DWORD>(size);
+        for (DWORD i = 0; i < got; ++i) buffer[i] = block_[i];
+        return got;
+    }
+    void Close() override { drive_.Reset(); }
+    std::wstring DriveText(const std::string& bytes) override {
+        if (bytes.empty()) return std::wstring();
+        return fw::Widen(bytes.data(), static_cast<int>(bytes.size()), CP_THREAD_ACP);
+    }
+
+private:
+    fw::Handle drive_;
+    alignas(4096) uint8_t block_[kOpticalBufferBytes];
+};
+
+UINT QueryCancelAutoPlayMessage() {
+    static const UINT message = ::RegisterWindowMessageW(L"QueryCancelAutoPlay");
+    return message;
+}
+
+std::wstring LoadText(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text.GetString();
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CODD, CDialogEx)
+    ON_WM_DESTROY()
+    ON_WM_CTLCOLOR()
+    ON_MESSAGE(WM_OPTICAL_UPDATE, OnUpdate)
+    ON_MESSAGE(WM_OPTICAL_ASK, OnAsk)
+    ON_MESSAGE(WM_OPTICAL_DONE, OnDone)
+END_MESSAGE_MAP()
+
+CODD::CODD(CWnd* parent)
+    : CDialogEx(IDD, parent),
+      m_clock(&SystemClock::Get()),
+      m_stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      m_answered(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    m_backBrush.CreateSolidBrush(0x00F5C878);
+}
+
+CODD::~CODD() { StopWorker(); }
+
+std::unique_ptr<OpticalDrives> CODD::WindowsDrives() {
+    return std::unique_ptr<OpticalDrives>(new WindowsOpticalDrives);
+}
+
+BOOL CODD::OnInitDialog() {
+    CDialogEx::OnInitDialog();
+    m_okButton.SubclassDlgItem(IDOK, this);
+    m_textColour = 0;
+    m_window = m_hWnd;
+    m_texts.title = LoadText(IDS_OPTICAL_TITLE);
+    m_texts.notFound = LoadText(IDS_OPTICAL_NOT_FOUND);
+    m_texts.cdDrive = LoadText(IDS_OPTICAL_CD);
+    m_texts.dvdDrive = LoadText(IDS_OPTICAL_DVD);
+    m_texts.openDoor = LoadText(IDS_OPTICAL_OPEN_DOOR);
+    m_texts.readMedia = LoadText(IDS_OPTICAL_READ_MEDIA);
+    m_texts.passed = LoadText(IDS_OPTICAL_PASSED);
+    m_texts.failed = LoadText(IDS_OPTICAL_FAILED);
+    SetDlgItemText(IDC_OPTICAL_MAIN, m_mainText);
+    SetDlgItemText(IDC_OPTICAL_DRIVE, m_driveText);
+    m_clock->Sleep(500);
+    if (m_readCount == 0) m_readTest = 0;
+    m_okButton.EnableWindow(FALSE);
+
+    OpticalDrives* drives = m_drives;
+    if (!drives) {
+        m_ownDrives = WindowsDrives();
+        drives = m_ownDrives.get();
+    }
+    OpticalSettings settings;
+    settings.readCount = m_readTest ? m_readCount : 0;
+    settings.eject = m_eject == 1;
+    m_running = true;
+    const HWND window = m_hWnd;
+    const bool started = m_worker.Start([this, drives, settings, window] {
+        m_walkCode = WalkOpticalDrives(*drives, *this, m_texts, settings).code;
+        ::PostMessageW(window, WM_OPTICAL_DONE, 0, 0);
+    });
+    if (!started) {
+        // No thread, no test: it has failed.
+        m_walkCode = kOpticalFailed;
+        PostMessage(WM_OPTICAL_DONE);
+    }
+    return TRUE;
+}
+
+// --- The worker's side ---
+
+void CODD::Log(const std::wstring& line) {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_pendingLog.push_back(line);
+    }
+    ::PostMessageW(m_window, WM_OPTICAL_UPDATE, 0, 0);
+}
+
+void CODD::DebugLog(const std::wstring& line) {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_pendingDebug.push_back(line);
+    }
+    ::PostMessageW(m_window, WM_OPTICAL_UPDATE, 0, 0);
+}
+
+void CODD::Show(const std::wstring& mainText, const std::wstring& driveText) {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_pendingMain = mainText;
+        m_pendingDrive = driveText;
+        m_pendingTexts = true;
+    }
+    ::PostMessageW(m_window, WM_OPTICAL_UPDATE, 0, 0);
+}
+
+bool CODD::Pause(uint32_t ms) {
+    return ::WaitForSingleObject(m_stop.Get(), m_clock->TimerInterval(ms)) == WAIT_TIMEOUT;
+}
+
+bool CODD::Stopping() { return m_stopping; }
+
+bool CODD::AskForMedium() {
+    if (m_stopping) return false;
+    m_answer = 0;
+    ::ResetEvent(m_answered.Get());
+    if (!::PostMessageW(m_window, WM_OPTICAL_ASK, 0, 0)) return false;
+    const HANDLE waits[2] = {m_answered.Get(), m_stop.Get()};
+    if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) return false;
+    return m_answer == IDRETRY;
+}
+
+// --- The window's side ---
+
+void CODD::TakeUpdates() {
+    std::vector<std::wstring> lines, debugLines;
+    bool texts = false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        lines.swap(m_pendingLog);
+        debugLines.swap(m_pendingDebug);
+        if (m_pendingTexts) {
+            m_mainText = m_pendingMain.c_str();
+            m_driveText = m_pendingDrive.c_str();
+            m_pendingTexts = false;
+            texts = true;
+        }
+    }
+    for (const std::wstring& line : debugLines) ::DebugLog(CString(line.c_str()), 0);
+    if (m_pRunLog)
+        for (const std::wstring& line : lines) m_pRunLog->Add(CString(line.c_str()));
+    if (texts && m_hWnd) {
+        SetDlgItemText(IDC_OPTICAL_MAIN, m_mainText);
+        SetDlgItemText(IDC_OPTICAL_DRIVE, m_driveText);
+    }
+}
+
+LRESULT CODD::OnUpdate(WPARAM, LPARAM) {
+    TakeUpdates();
+    return 0;
+}
+
+LRESULT CODD::OnAsk(WPARAM, LPARAM) {
+    // The texts as they stand when the box comes up.
+    TakeUpdates();
+    CString text, caption;
+    text.LoadString(IDS_OPTICAL_ASK_MEDIUM);
+    caption.LoadString(IDS_OPTICAL_TITLE);
+    m_answer = ::MessageBoxW(m_hWnd, text, caption, MB_RETRYCANCEL | MB_ICONWARNING);
+    ::SetEvent(m_answered.Get());
+    return 0;
+}
+
+LRESULT CODD::OnDone(WPARAM, LPARAM) {
+    if (!m_running) return 0;
+    // The worker has posted its last message: wait for it before anything can end the dialog.
+    m_worker.Join();
+    TakeUpdates();
+    m_running = false;
+    m_result = m_walkCode;
+    if (CWnd* main = AfxGetMainWnd())
+        if (main != this && main->m_hWnd) main->PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    Invalidate();
+    m_okButton.EnableWindow(TRUE);
+    if (!m_stayOpen) EndDialog(m_result);
+    return 0;
+}
+
+void CODD::OnOK() {
+    if (m_running || m_bEnded) return;
+    EndDialog(m_result);
+}
+
+void CODD::OnCancel() {
+    // A close request while the test runs is refused; afterwards it ends the dialog as OK does.
+    if (m_running || m_bEnded) return;
+    EndDialog(m_result);
+}
+
+void CODD::StopWorker() {
+    m_stopping = true;
+    ::SetEvent(m_stop.Get());
+    m_worker.Join();
+}
+
+void CODD::OnDestroy() {
+    // A window destroyed for another reason (the program ends) stops its worker and waits for it;
+    // the lines it logged still reach the run log.
+    StopWorker();
+    m_running = false;
+    TakeUpdates();
+    CDialogEx::OnDestroy();
+}
+
+LRESULT CODD::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // A medium inserted while the test runs starts no AutoPlay.
+    if (msg != 0 && msg == QueryCancelAutoPlayMessage()) return 1;
+    return CDialogEx::WindowProc(msg, wp, lp);
+}
+
+BOOL CODD::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return FALSE;
+    return CDialogEx::PreTranslateMessage(msg);
+}
+
+HBRUSH CODD::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
+    if (ctlColor == CTLCOLOR_DLG) return m_backBrush;
+    if (ctlColor == CTLCOLOR_STATIC) {
+        dc->SetTextColor(m_textColour);
+        dc->SetBkMode(TRANSPARENT);
+        return m_backBrush;
+    }
+    return CDialogEx::OnCtlColor(dc, wnd, ctlColor);
+}

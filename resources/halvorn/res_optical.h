@@ -1,0 +1,15 @@
+// Resource ids of the launcher: the optical drive test.
+#pragma once
+
+#define IDD_OPTICAL_DRIVE 164
+#define IDC_OPTICAL_MAIN 1020
+#define IDC_OPTICAL_DRIVE 1031
+#define IDS_OPTICAL_TITLE 167
+#define IDS_OPTICAL_NOT_FOUND 169
+#define IDS_OPTICAL_CD 170
+#define IDS_OPTICAL_DVD 171
+#define IDS_OPTICAL_OPEN_DOOR 172
+#define IDS_OPTICAL_READ_MEDIA 173
+#define IDS_OPTICAL_ASK_MEDIUM 174
+#define IDS_OPTICAL_PASSED 175
+#define IDS_OPTICAL_FAILED 176

@@ -1,0 +1,569 @@
+// The optical drive test's dialog: over recorded drives (a DVD writer with a medium, without one,
+// with a medium that fails reads), where Wine has no answer; over Wine's own CD-ROM letters backed
+// by an image file or a folder (testkit/optical_letter.h), which Wine reads; and its runner.
+// The suites that look at the prefix's drive letters (OpticalWine, OpticalRunner) take the resource
+// lock "physical_drives".
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hwtests/odd.h"
+#include "itemrun.h"
+#include "itemtests_optical.h"
+#include "res_optical.h"
+#include "screen_test_util.h"
+#include "testkit/optical_letter.h"
+#include "testkit/recorded_optical.h"
+#include "testkit/tempdir.h"
+
+namespace {
+
+using testkit::RecordedDvdWriter;
+using testkit::RecordedFixedDisk;
+using testkit::RecordedOpticalDrive;
+using testkit::RecordedOpticalDrives;
+
+const UINT_PTR kWatchdog = 99;
+const UINT_PTR kDriver = 98;
+const UINT kMarker = WM_APP + 77;
+
+bool English() { return ::GetUserDefaultLCID() != 1041; }
+
+std::wstring ControlText(HWND window, int id) {
+    wchar_t text[512] = {};
+    ::GetDlgItemTextW(window, id, text, 512);
+    return text;
+}
+
+std::vector<std::wstring> Lines(const CStringArray& log) {
+    std::vector<std::wstring> lines;
+    for (const CString& l : log) lines.push_back(l.GetString());
+    return lines;
+}
+
+// A message box of this thread owned by the window.
+HWND OwnedBox(HWND owner) {
+    for (HWND h : screentest::ThreadWindows()) {
+        wchar_t cls[32] = {};
+        ::GetClassNameW(h, cls, 32);
+        if (std::wstring(cls) == L"#32770" && ::GetWindow(h, GW_OWNER) == owner) return h;
+    }
+    return nullptr;
+}
+
+// The text of a message box: its static control with text.
+std::wstring BoxText(HWND box) {
+    std::wstring found;
+    for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        wchar_t cls[32] = {};
+        ::GetClassNameW(c, cls, 32);
+        wchar_t text[512] = {};
+        ::GetWindowTextW(c, text, 512);
+        if (_wcsicmp(cls, L"Static") == 0 && text[0]) found = text;
+    }
+    return found;
+}
+
+struct SeenBox {
+    std::wstring text, caption;
+    bool retry = false, cancel = false, ok = false;
+    std::wstring mainBehind, driveBehind;
+};
+
+// Plays the technician from a timer of the dialog: answers each medium request in turn (running
+// `beforeAnswer` first), presses OK once the run has ended when asked to, and notes what the window
+// shows. Ends itself after 60 seconds when nothing else ended it.
+class DrivenODD : public CODD {
+public:
+    std::vector<int> answers;  // IDRETRY or IDCANCEL, one per request; IDCANCEL once they run out
+    std::function<void()> beforeAnswer;
+    bool pressOk = false;
+    // Messages posted as soon as the window is up, while the test runs; `afterEarly` is set once
+    // they have been handled.
+    std::vector<MSG> early;
+    HANDLE afterEarly = nullptr;
+
+    bool sawRunning = false;
+    bool okEnabledWhileRunning = true;
+    bool runningAfterEarly = false;
+    LRESULT autoPlayAnswer = 0;
+    std::vector<SeenBox> boxes;
+    std::wstring mainText, driveText;
+    bool okEnabledAtEnd = false;
+    bool openAfterRun = false;  // the window was still up, OK enabled, after the run
+
+protected:
+    BOOL OnInitDialog() override {
+        BOOL r = CODD::OnInitDialog();
+        sawRunning = Running();
+        okEnabledWhileRunning = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDOK)) != FALSE;
+        autoPlayAnswer = ::SendMessageW(m_hWnd, ::RegisterWindowMessageW(L"QueryCancelAutoPlay"), 0, 0);
+        for (const MSG& m : early) ::PostMessageW(m_hWnd, m.message, m.wParam, m.lParam);
+        ::PostMessageW(m_hWnd, kMarker, 0, 0);
+        SetTimer(kDriver, 20);
+        SetTimer(kWatchdog, 60000);
+        return r;
+    }
+    LRESULT OnMarker(WPARAM, LPARAM) {
+        runningAfterEarly = Running() && !m_bEnded;
+        if (afterEarly) ::SetEvent(afterEarly);
+        return 0;
+    }
+    void OnTimer(UINT_PTR id) {
+        if (id == kWatchdog) {
+            EndDialog(-7);
+            return;
+        }
+        if (id != kDriver) return;
+        if (HWND box = OwnedBox(m_hWnd)) {
+            if (handled_.count(box)) return;
+            handled_.insert(box);
+            SeenBox seen;
+            seen.text = BoxText(box);
+            wchar_t caption[256] = {};
+            ::GetWindowTextW(box, caption, 256);
+            seen.caption = caption;
+            seen.retry = ::GetDlgItem(box, IDRETRY) != nullptr;
+            seen.cancel = ::GetDlgItem(box, IDCANCEL) != nullptr;
+            seen.ok = ::GetDlgItem(box, IDOK) != nullptr;
+            seen.mainBehind = ControlText(m_hWnd, 1020);
+            seen.driveBehind = ControlText(m_hWnd, 1031);
+            const size_t n = boxes.size();
+            boxes.push_back(seen);
+            if (beforeAnswer) beforeAnswer();
+            ::PostMessageW(box, WM_COMMAND, n < answers.size() ? answers[n] : IDCANCEL, 0);
+            return;
+        }
+        if (!Running() && !m_bEnded && !looked_) {
+            Look();
+            openAfterRun = ::IsWindowVisible(m_hWnd) && okEnabledAtEnd;
+            if (pressOk) ::PostMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+    }
+    LRESULT OnDoneSeen(WPARAM wp, LPARAM lp) {
+        const LRESULT r = CODD::OnDone(wp, lp);
+        if (!looked_ && m_bEnded) Look();
+        return r;
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Look() {
+        looked_ = true;
+        mainText = ControlText(m_hWnd, 1020);
+        driveText = ControlText(m_hWnd, 1031);
+        okEnabledAtEnd = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDOK)) != FALSE;
+    }
+    bool looked_ = false;
+    std::set<HWND> handled_;
+};
+BEGIN_MESSAGE_MAP(DrivenODD, CODD)
+    ON_WM_TIMER()
+    ON_MESSAGE(kMarker, OnMarker)
+    ON_MESSAGE(CODD::WM_OPTICAL_DONE, OnDoneSeen)
+END_MESSAGE_MAP()
+
+// Texts in the user's language.
+struct Text {
+    const wchar_t* english;
+    const wchar_t* japanese;
+    std::wstring Get() const { return English() ? english : japanese; }
+};
+const Text kTitle = {L"ODD Test", L"光学ドライブテスト"};
+const Text kAskMedium = {L"Check a test media\nIt needs test media for test.",
+                         L"メディアを確認してください。\nアクセステストにはメディアが必要です。"};
+
+const std::wstring kStart = L"Start ODD test";
+const std::wstring kFinish = L"  Finish ODD test";
+const std::wstring kFoundD = L"  D: DVDRAM GUD1N found";
+const std::wstring kReadTest = L"  Media Read test";
+const std::wstring kPassed = L"  Test Passed";
+
+// A pace of a hundred times the system's: the test's pauses of seconds take tens of milliseconds.
+screentest::FastClock g_fastClock(100);
+
+struct RecordedCase {
+    const char* name;
+    std::vector<RecordedOpticalDrive> drives;
+    int readCount;
+    int eject;
+    int stayOpen;
+    std::vector<int> answers;
+    // Expected:
+    INT_PTR result;
+    std::vector<std::wstring> log;
+    Text mainText;
+    std::wstring driveText;
+    int boxes;
+    Text mainBehindBox;
+};
+
+void PrintTo(const RecordedCase& c, std::ostream* os) { *os << c.name; }
+
+RecordedOpticalDrive InsertedWhenOpened(RecordedOpticalDrive d, uint32_t blocks) {
+    d.blocksInsertedWhenOpened = blocks;
+    return d;
+}
+RecordedOpticalDrive WithBadBlocks(RecordedOpticalDrive d, std::set<uint32_t> bad) {
+    d.badBlocks = bad;
+    return d;
+}
+
+const Text kDvdReadPassed = {L"DVD Drive was detected\nRead mediaPassed\n", L"DVDドライブ検出\n読み込みテスト成功\n"};
+const Text kDvdRead = {L"DVD Drive was detected\nRead media", L"DVDドライブ検出\n読み込みテスト"};
+const Text kNone = {L"", L""};
+
+const RecordedCase kRecordedCases[] = {
+    {"a DVD drive with a medium", {RecordedFixedDisk(L"C:\\"), RecordedDvdWriter(L"D:\\", 11)}, 1, 0, 0, {},
+     0, {kStart, kFoundD, kReadTest, kPassed, kFinish}, kDvdReadPassed, L"D: DVDRAM GUD1N", 0, kNone},
+    // Stay open: the window waits for OK; the tray opens at the end.
+    {"a DVD drive, the tray opened, the window kept open", {RecordedDvdWriter(L"D:\\", 11)}, 1, 1, 1, {},
+     0, {kStart, kFoundD, kReadTest, kPassed, L"  Door open", kFinish},
+     {L"DVD Drive was detected\n*Open door at the end of test\nRead mediaPassed\n",
+      L"DVDドライブ検出\n※テスト終了後ドライブオープン\n読み込みテスト成功\n"},
+     L"D: DVDRAM GUD1N", 0, kNone},
+    {"no medium, the user cancels", {RecordedDvdWriter(L"D:\\", 0)}, 1, 0, 0, {IDCANCEL},
+     2, {kStart, kFoundD, kReadTest, L"  No Media found"}, kDvdRead, L"D: DVDRAM GUD1N", 1, kDvdRead},
+    {"no medium, one put in, Retry", {InsertedWhenOpened(RecordedDvdWriter(L"D:\\", 0), 11)}, 1, 0, 0, {IDRETRY},
+     0, {kStart, kFoundD, kReadTest, kPassed, kFinish}, kDvdReadPassed, L"D: DVDRAM GUD1N", 1, kDvdRead},
+    {"a medium that fails a read, the window kept open", {WithBadBlocks(RecordedDvdWriter(L"D:\\", 11), {4})}, 1, 0, 1,
+     {},
+     1, {kStart, kFoundD, kReadTest, L"  Media Read error", kFinish},
+     {L"DVD Drive was detected\nRead mediaFailed\n", L"DVDドライブ検出\n読み込みテストエラー\n"}, L"D: DVDRAM GUD1N", 0,
+     kNone},
+    // No optical drive examined is a failure, not a pass.
+    {"no optical drive", {RecordedFixedDisk(L"C:\\")}, 1, 0, 0, {},
+     1, {kStart, L"  Drive Not found", kFinish}, {L"ODD not found", L"光学ドライブが検出できません"}, L"", 0, kNone},
+};
+
+void RunRecordedCase(const RecordedCase& c) {
+    RecordedOpticalDrives drives;
+    drives.drives = c.drives;
+    CStringArray log;
+    DrivenODD dlg;
+    dlg.m_drives = &drives;
+    dlg.m_clock = &g_fastClock;
+    dlg.m_pRunLog = &log;
+    dlg.m_readCount = c.readCount;
+    dlg.m_eject = c.eject;
+    dlg.m_stayOpen = c.stayOpen;
+    dlg.answers = c.answers;
+    dlg.pressOk = c.stayOpen != 0;
+    EXPECT_EQ(c.result, dlg.DoModal());
+    EXPECT_EQ(c.log, Lines(log));
+    EXPECT_EQ(c.mainText.Get(), dlg.mainText);
+    EXPECT_EQ(c.driveText, dlg.driveText);
+    EXPECT_TRUE(dlg.sawRunning);
+    EXPECT_FALSE(dlg.okEnabledWhileRunning);
+    EXPECT_TRUE(dlg.okEnabledAtEnd);
+    EXPECT_EQ(c.stayOpen != 0, dlg.openAfterRun);
+    EXPECT_EQ(1, dlg.autoPlayAnswer);
+    ASSERT_EQ(static_cast<size_t>(c.boxes), dlg.boxes.size());
+    for (const SeenBox& box : dlg.boxes) {
+        EXPECT_EQ(kAskMedium.Get(), box.text);
+        EXPECT_EQ(kTitle.Get(), box.caption);
+        EXPECT_TRUE(box.retry && box.cancel && !box.ok);
+        EXPECT_EQ(c.mainBehindBox.Get(), box.mainBehind);
+        EXPECT_EQ(c.driveText, box.driveBehind);
+    }
+}
+
+class OpticalDialog : public ::testing::TestWithParam<RecordedCase> {};
+
+TEST_P(OpticalDialog, RecordedDrives) { RunRecordedCase(GetParam()); }
+
+std::string CaseName(const char* name) {
+    std::string out;
+    for (const char* p = name; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) out += *p;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Recorded, OpticalDialog, ::testing::ValuesIn(kRecordedCases),
+                         [](const ::testing::TestParamInfo<RecordedCase>& info) { return CaseName(info.param.name); });
+
+// The dialog's texts and its medium request in the user's language (this test runs in English
+// and, through its own test entry, under LC_ALL=ja_JP.UTF-8).
+TEST(OpticalDialogTexts, ShownInTheUsersLanguage) {
+    for (const RecordedCase& c : kRecordedCases) {
+        SCOPED_TRACE(c.name);
+        RunRecordedCase(c);
+    }
+    const struct {
+        UINT id;
+        Text text;
+    } strings[] = {
+        {167, kTitle},
+        {169, {L"ODD not found", L"光学ドライブが検出できません"}},
+        {170, {L"CD Drive was detected\n", L"CDドライブ検出\n"}},
+        {171, {L"DVD Drive was detected\n", L"DVDドライブ検出\n"}},
+        {172, {L"*Open door at the end of test\n", L"※テスト終了後ドライブオープン\n"}},
+        {173, {L"Read media", L"読み込みテスト"}},
+        {174, kAskMedium},
+        {175, {L"Passed\n", L"成功\n"}},
+        {176, {L"Failed\n", L"エラー\n"}},
+    };
+    for (const auto& s : strings) {
+        CString text;
+        ASSERT_TRUE(text.LoadString(s.id)) << s.id;
+        EXPECT_EQ(s.text.Get(), text.GetString()) << s.id;
+    }
+}
+
+// A drive whose first read waits until the test lets it go on.
+class HeldDrives : public RecordedOpticalDrives {
+public:
+    HANDLE release = nullptr;
+    size_t Read(uint8_t* buffer, size_t size) override {
+        if (!released_) {
+            released_ = true;
+            ::WaitForSingleObject(release, 30000);
+        }
+        return RecordedOpticalDrives::Read(buffer, size);
+    }
+
+private:
+    bool released_ = false;
+};
+
+// While the worker runs, nothing closes the window: Esc, Enter, Alt+F4, the system menu's Close,
+// WM_CLOSE, IDCANCEL and OK all wait; the test's own result decides in the end.
+TEST(OpticalDialogClose, WindowCannotCloseWhileTheTestRuns) {
+    fw::Handle release(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HeldDrives drives;
+    drives.drives = {WithBadBlocks(RecordedDvdWriter(L"D:\\", 11), {2})};
+    drives.release = release.Get();
+    CStringArray log;
+    DrivenODD dlg;
+    dlg.m_drives = &drives;
+    dlg.m_clock = &g_fastClock;
+    dlg.m_pRunLog = &log;
+    dlg.m_readCount = 1;
+    const LPARAM altDown = 1 << 29;
+    dlg.early = {
+        MSG{nullptr, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}},
+        MSG{nullptr, WM_KEYDOWN, VK_RETURN, 0, 0, {}},
+        MSG{nullptr, WM_SYSKEYDOWN, VK_F4, altDown, 0, {}},
+        MSG{nullptr, WM_SYSCOMMAND, SC_CLOSE, 0, 0, {}},
+        MSG{nullptr, WM_CLOSE, 0, 0, 0, {}},
+        MSG{nullptr, WM_COMMAND, IDCANCEL, 0, 0, {}},
+        MSG{nullptr, WM_COMMAND, IDOK, 0, 0, {}},
+    };
+    dlg.afterEarly = release.Get();
+    EXPECT_EQ(1, dlg.DoModal());
+    EXPECT_TRUE(dlg.runningAfterEarly);
+    EXPECT_EQ((std::vector<std::wstring>{kStart, kFoundD, kReadTest, L"  Media Read error", kFinish}), Lines(log));
+}
+
+// The system's time with window timers and pauses a thousand times slower: the worker sits in its
+// first pause.
+class StillClock : public TestClock {
+public:
+    uint32_t Now() override { return ::GetTickCount(); }
+    void Sleep(uint32_t ms) override { ::Sleep(ms); }
+    uint32_t TimerInterval(uint32_t ms) override { return ms * 1000; }
+};
+
+// A window destroyed while the worker runs (the program is ending: WM_QUIT) stops the worker and
+// waits for it; the lines it logged reach the run log.
+TEST(OpticalDialogClose, DestroyedWhileTheTestRunsStopsTheWorker) {
+    RecordedOpticalDrives drives;
+    drives.drives = {RecordedDvdWriter(L"D:\\", 11)};
+    StillClock still;
+    CStringArray log;
+    DrivenODD dlg;
+    dlg.m_drives = &drives;
+    dlg.m_clock = &still;
+    dlg.m_pRunLog = &log;
+    dlg.early = {MSG{nullptr, WM_QUIT, 0, 0, 0, {}}};
+    const DWORD start = ::GetTickCount();
+    EXPECT_EQ(-1, dlg.DoModal());
+    EXPECT_LT(::GetTickCount() - start, 20000u);
+    EXPECT_FALSE(dlg.Running());
+    EXPECT_EQ(std::vector<std::wstring>{kStart}, Lines(log));
+    EXPECT_TRUE(drives.requests.empty());
+    // The dialog's loop left the quit for the outer loop: take it.
+    MSG quit;
+    EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// --- Wine's own CD-ROM letters ---
+
+// Blocks of 2048 bytes, each filled with its number.
+std::string ImageBytes(int blocks) {
+    std::string bytes;
+    for (int b = 0; b < blocks; ++b) bytes += std::string(2048, static_cast<char>('A' + b % 26));
+    return bytes;
+}
+
+// Puts a medium in the tray: writes the image's blocks while the drive holds it open (shared).
+bool WriteImage(const CString& image, const std::string& bytes) {
+    fw::Handle file(::CreateFileW(image, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                  nullptr));
+    DWORD done = 0;
+    return file && ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
+           done == bytes.size();
+}
+
+struct WineRun {
+    INT_PTR result = -2;
+    std::vector<std::wstring> log;
+    std::wstring mainText, driveText;
+    size_t boxes = 0;
+};
+
+WineRun RunOverWine(int readCount, std::vector<int> answers = {}, std::function<void()> beforeAnswer = nullptr) {
+    CStringArray log;
+    DrivenODD dlg;
+    dlg.m_clock = &g_fastClock;
+    dlg.m_pRunLog = &log;
+    dlg.m_readCount = readCount;
+    dlg.answers = answers;
+    dlg.beforeAnswer = beforeAnswer;
+    WineRun run;
+    run.result = dlg.DoModal();
+    run.log = Lines(log);
+    run.mainText = dlg.mainText;
+    run.driveText = dlg.driveText;
+    run.boxes = dlg.boxes.size();
+    return run;
+}
+
+const Text kCdReadPassed = {L"CD Drive was detected\nRead mediaPassed\n", L"CDドライブ検出\n読み込みテスト成功\n"};
+
+// Without any CD-ROM letter the prefix has no optical drive: the test fails with "ODD not found".
+TEST(OpticalWine, NoOpticalDriveFails) {
+    const WineRun run = RunOverWine(1);
+    EXPECT_EQ(1, run.result);
+    EXPECT_EQ((std::vector<std::wstring>{kStart, L"  Drive Not found", kFinish}), run.log);
+    EXPECT_EQ((Text{L"ODD not found", L"光学ドライブが検出できません"}.Get()), run.mainText);
+}
+
+// A letter whose device is an image: Wine names it a CD drive (no product name) and reads the
+// image's blocks: the probe's block and count x 10 more.
+TEST(OpticalWine, ImageLetterIsWalkedAndRead) {
+    testkit::TempDir disc(L"odd");
+    const CString image = disc.WriteBytes(L"disc.iso", ImageBytes(21));
+    testkit::OpticalLetter letter(disc.Folder().str(), L'R', image.str());
+    ASSERT_TRUE(letter.ok()) << "the mount manager made no CD-ROM letter";
+    const WineRun run = RunOverWine(2);
+    EXPECT_EQ(0, run.result);
+    const std::wstring drive = letter.Drive();
+    EXPECT_EQ((std::vector<std::wstring>{kStart, L"  " + drive + L"  found", kReadTest, kPassed, kFinish}), run.log);
+    EXPECT_EQ(kCdReadPassed.Get(), run.mainText);
+    EXPECT_EQ(drive + L" ", run.driveText);
+    EXPECT_EQ(0u, run.boxes);
+}
+
+// An image one block too short: the last read finds nothing and the test fails.
+TEST(OpticalWine, ImageShorterThanTheCountFails) {
+    testkit::TempDir disc(L"odd");
+    const CString image = disc.WriteBytes(L"disc.iso", ImageBytes(20));
+    testkit::OpticalLetter letter(disc.Folder().str(), L'R', image.str());
+    ASSERT_TRUE(letter.ok());
+    const WineRun run = RunOverWine(2);
+    EXPECT_EQ(1, run.result);
+    EXPECT_EQ((std::vector<std::wstring>{kStart, L"  " + letter.Drive() + L"  found", kReadTest, L"  Media Read error",
+                                         kFinish}),
+              run.log);
+    EXPECT_EQ((Text{L"CD Drive was detected\nRead mediaFailed\n", L"CDドライブ検出\n読み込みテストエラー\n"}.Get()),
+              run.mainText);
+}
+
+// An empty image is an empty tray: the user is asked for a medium. Cancel ends the test as no
+// medium; a medium put in (the image written) before Retry is read.
+TEST(OpticalWine, EmptyImageAsksForAMedium) {
+    testkit::TempDir disc(L"odd");
+    const CString image = disc.WriteBytes(L"disc.iso", std::string());
+    testkit::OpticalLetter letter(disc.Folder().str(), L'R', image.str());
+    ASSERT_TRUE(letter.ok());
+    const std::wstring found = L"  " + letter.Drive() + L"  found";
+
+    const WineRun cancelled = RunOverWine(1, {IDCANCEL});
+    EXPECT_EQ(2, cancelled.result);
+    EXPECT_EQ(1u, cancelled.boxes);
+    EXPECT_EQ((std::vector<std::wstring>{kStart, found, kReadTest, L"  No Media found"}), cancelled.log);
+
+    bool written = false;
+    const WineRun retried = RunOverWine(1, {IDRETRY}, [&] { written = WriteImage(image, ImageBytes(11)); });
+    EXPECT_TRUE(written);
+    EXPECT_EQ(0, retried.result);
+    EXPECT_EQ(1u, retried.boxes);
+    EXPECT_EQ((std::vector<std::wstring>{kStart, found, kReadTest, kPassed, kFinish}), retried.log);
+    EXPECT_EQ(kCdReadPassed.Get(), retried.mainText);
+}
+
+// A letter over a folder alone: Wine refuses the media-types query, so the test fails (without a
+// read test, count 0, that is its whole result).
+TEST(OpticalWine, FolderLetterAnswersNoMediaKind) {
+    testkit::TempDir disc(L"odd");
+    disc.WriteBytes(L"readme.txt", "files on the disc");
+    testkit::OpticalLetter letter(disc.Folder().str());
+    ASSERT_TRUE(letter.ok());
+    const WineRun run = RunOverWine(0);
+    EXPECT_EQ(1, run.result);
+    EXPECT_EQ((std::vector<std::wstring>{kStart, L"  " + letter.Drive() + L"  found"}), run.log);
+    EXPECT_EQ(kTitle.Get(), run.mainText);
+}
+
+// Presses OK in the optical test's window once its run has ended (OK enabled), from a timer of
+// the test's thread, noting the main text then.
+class RunnerTechnician {
+public:
+    bool pressed = false;
+    std::wstring mainText;
+    RunnerTechnician() {
+        current_ = this;
+        timer_ = ::SetTimer(nullptr, 0, 50, Tick);
+    }
+    ~RunnerTechnician() {
+        ::KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (!current_ || current_->pressed) return;
+        for (HWND h : screentest::ThreadWindows()) {
+            if (!::GetDlgItem(h, 1031) || !::IsWindowEnabled(::GetDlgItem(h, IDOK))) continue;
+            current_->pressed = true;
+            current_->mainText = ControlText(h, 1020);
+            ::PostMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+    }
+    static RunnerTechnician* current_;
+    UINT_PTR timer_ = 0;
+};
+RunnerTechnician* RunnerTechnician::current_ = nullptr;
+
+// The runner with ask_result 3 over an image letter: the read count from the option, the tray
+// opened at the end (Wine cannot move it; the test says so all the same), and the dialog kept open
+// after the run until OK, which gives the item its Pass.
+TEST(OpticalRunner, AskResultThreeStaysOpenAndOpensTheTray) {
+    testkit::TempDir disc(L"odd");
+    const CString image = disc.WriteBytes(L"disc.iso", ImageBytes(11));
+    testkit::OpticalLetter letter(disc.Folder().str(), L'R', image.str());
+    ASSERT_TRUE(letter.ok());
+    CStringArray log;
+    CStaticBtn tile;
+    tile.m_module = L"tODD";
+    tile.m_option = L"1 blocks";
+    tile.m_askResult = 3;
+    tile.m_pRunLog = &log;
+    RunnerTechnician technician;
+    EXPECT_EQ(ITEM_PASS, RunOpticalTest(tile));
+    EXPECT_TRUE(technician.pressed);
+    EXPECT_EQ((Text{L"CD Drive was detected\n*Open door at the end of test\nRead mediaPassed\n",
+                    L"CDドライブ検出\n※テスト終了後ドライブオープン\n読み込みテスト成功\n"}
+                   .Get()),
+              technician.mainText);
+    EXPECT_EQ((std::vector<std::wstring>{kStart, L"  " + letter.Drive() + L"  found", kReadTest, kPassed,
+                                         L"  Door open", kFinish}),
+              Lines(log));
+}
+
+}  // namespace
