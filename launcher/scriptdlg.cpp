@@ -231,7 +231,9 @@ void ScriptDialog::LogTime(const wchar_t* what) {
     m_pRunLog->Add(line);
 }
 
-void ScriptDialog::OnRun() {
+void ScriptDialog::OnRun() { Run(false); }
+
+void ScriptDialog::Run(bool unattended) {
     if (m_runState == RUN_RUNNING) {
         m_runState = RUN_BREAK_REQUESTED;
         return;
@@ -241,7 +243,9 @@ void ScriptDialog::OnRun() {
     int count = 0;
     for (int i = 0; i < m_itemCount; ++i)
         if (m_items[i]->m_state == ITEM_SELECTED || m_items[i]->m_state == ITEM_BREAK) ++count;
-    if (count == 0) {
+    // Started by the script itself, nobody may be there to answer a box: a run with nothing to
+    // run goes ahead, gives every item its row and ends as Break (nothing was tested).
+    if (count == 0 && !unattended) {
         CString text, caption;
         text.LoadString(IDS_SELECT_ITEMS);
         caption.LoadString(IDS_RUN_TEST);
@@ -277,6 +281,7 @@ void ScriptDialog::OnRun() {
     m_brokenOff = false;
     m_fails = 0;
     m_breaks = 0;
+    m_runnable = count;
     m_status = STATUS_RUNNING;
     m_current = 0;
     Invalidate(FALSE);
@@ -345,7 +350,7 @@ void ScriptDialog::EndRun() {
         m_progressBar.m_barColour = 0x000000C8;
     }
     // A run that was broken off ends as Break, whatever the items before gave.
-    if (m_breaks > 0 || m_brokenOff) {
+    if (m_breaks > 0 || m_brokenOff || m_runnable == 0) {
         result = 0;
         m_status = STATUS_BREAK;
         m_progressBar.m_barColour = 0x0000C8FF;
@@ -394,7 +399,7 @@ void ScriptDialog::OnTimer(UINT_PTR id) {
     if (id == 1) {
         KillTimer(1);
         // Only a run of its own: on a running run OnRun would be the Break button.
-        if (m_runState == RUN_IDLE) OnRun();
+        if (m_runState == RUN_IDLE) Run(true);
     } else if (id == 2) {
         int s = static_cast<int>((::GetTickCount() - m_startTick) / 1000);
         m_elapsedSeconds = s;

@@ -104,10 +104,16 @@ public:
     CString m_runLogName;
     // The run was broken off (Break, or an item's time-out).
     bool m_brokenOff = false;
+    // Items that the run started with (selected or broken off earlier); 0 only in a run that the
+    // script started by itself with nothing to run, which ends as Break.
+    int m_runnable = 0;
 
     // Reads the script into tiles; the number of items created.
     int LoadScript(const CString& path);
     void OnRun();
+    // Starts a run (or breaks the running one). unattended: started by the script's autorun,
+    // which shows no box when there is nothing to run.
+    void Run(bool unattended);
     void DrawStatus(CDC& dc, int status);
     // Appends this run to the detail file; false when it could not be written.
     bool WriteDetailFile();

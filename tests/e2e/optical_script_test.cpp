@@ -44,8 +44,11 @@ protected:
     ShipFolder folder;
 };
 
-// A machine without an optical drive: the item fails (it used to pass), and its log says why.
-TEST_F(OpticalScript, NoOpticalDriveFails) {
+// A machine without an optical drive: detection makes the item unavailable, so an unattended run
+// has nothing to run. It asks nobody to select items (nobody is there), gives the item its row
+// and ends as Break: nothing was tested, which is not a pass. (The dialog's own verdict for a
+// machine where it finds no drive, Fail with string 169, is tested on recorded drives.)
+TEST_F(OpticalScript, NoOpticalDriveLeavesNothingToRunAndTheRunIsBreak) {
     folder.WriteIni(L"scr640.ini",
                     L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=odd.log\r\n"
                     L"[ITEM00]\r\ncaption=Optical\r\nselect=1\r\nmodule=tODD\r\noption=1\r\ntype=tODD\r\n"
@@ -53,10 +56,11 @@ TEST_F(OpticalScript, NoOpticalDriveFails) {
     Program p;
     HWND main = nullptr;
     ASSERT_TRUE(Run(p, &main));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ResultScreenShown(main); }, kWaitMs));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ResultScreenShown(main); }, kWaitMs)) << "the run did not end by itself";
     const std::string detail = folder.Read(L"odd.log.detail");
-    EXPECT_NE(std::string::npos, detail.find("Start ODD test\r\n  Drive Not found\r\n  Finish ODD test\r\n")) << detail;
-    EXPECT_NE(std::string::npos, detail.find("=== Results ===\r\nOptical,Fail, tODD\r\n")) << detail;
+    EXPECT_EQ(std::string::npos, detail.find("Start ODD test")) << detail;
+    EXPECT_NE(std::string::npos, detail.find("=== Results ===\r\nOptical,-, tODD\r\n")) << detail;
+    EXPECT_NE(std::string::npos, folder.Read(L"odd.log.csv").find("\"Break\"")) << folder.Read(L"odd.log.csv");
     End(p, main);
 }
 

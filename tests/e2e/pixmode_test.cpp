@@ -362,7 +362,7 @@ TEST_F(Pixmode, ShowListsTheOfferedModes) {
 }
 
 // What the window offers, its texts and those of the boxes, in the language of the system
-// (e2e_japanese runs it again on a Japanese one).
+// (e2e_pixmode_japanese runs it again on a Japanese one).
 TEST_F(Pixmode, WindowAndBoxesInTheLanguageOfTheSystem) {
     const bool ja = Japanese();
     {
