@@ -6,6 +6,7 @@
 #include "common/system.h"
 #include "itemtests_screen.h"
 #include "itemtests_audio_device.h"
+#include "itemtests_network.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ const InternalTest kInternalTests[] = {
     {L"tVIDEO", RunVideoItem},
     {L"tAUDIO", RunAudioTest},
     {L"tBATTERY", nullptr},
-    {L"tLAN", nullptr},
+    {L"tLAN", RunNetworkTest},
     {L"tMB", RunDeviceTest},
 };
 

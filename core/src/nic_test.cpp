@@ -98,7 +98,7 @@ public:
         if (mode_ == 2 || code_ != kPortPassed || host_.Stopping()) return code_;
 
         // The gateway; without one there is nothing to ask.
-        host_.Status(NicText::Gateway, 0, gateway);
+        host_.Status(NicText::Gateway, gateway);
         host_.Pause(1500);
         if (!gateway.empty()) {
             if (!Echo(gateway, kEchoTimeoutMs, &r)) return kPortNotTested;

@@ -36,6 +36,7 @@
 
 #include "res_audio.h"
 #include "res_device.h"
+#include "res_network.h"
 #include "res_report.h"
 #include "res_script.h"
 #include "res_sysinfo.h"

@@ -130,7 +130,9 @@ public:
     // True when an interface with this hardware address is up; ifType = its interface type.
     virtual bool LinkUp(const std::wstring& macText, uint32_t* ifType) = 0;
     virtual void Log(const std::wstring& line) = 0;
-    virtual void Status(NicText text, int number = 0, const std::wstring& arg = std::wstring()) = 0;
+    // A status text with its numbers (the texts with %d), or with its text (those with %s).
+    virtual void Status(NicText text, int a = 0, int b = 0) = 0;
+    virtual void Status(NicText text, const std::wstring& s) = 0;
     virtual void AdapterName(const std::wstring& description) = 0;
     // The details: the mode's title, the DHCP state, the address and the gateway.
     virtual void Details(int mode, bool dhcp, const std::wstring& address, const std::wstring& gateway) = 0;

@@ -154,7 +154,9 @@ TEST(EchoReplyDecoder, ShortPacketsNeverCountAndAreNotReadPast) {
         const EchoReply r = Decode(cut, kLoopback, kLoopback, kId, 0);
         // The identifier and sequence are at 24 to 27, the tick at 28 to 31.
         EXPECT_EQ(n >= 32 ? EchoPacket::Ours : EchoPacket::Short, r.kind) << n;
-        if (n < 28) EXPECT_EQ(0u, r.headerBytes) << n;
+        if (n < 28) {
+            EXPECT_EQ(0u, r.headerBytes) << n;
+        }
     }
 }
 

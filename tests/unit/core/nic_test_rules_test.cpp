@@ -60,7 +60,8 @@ public:
         return linkDown.count(mac) == 0;
     }
     void Log(const std::wstring& line) override { log.push_back(line); }
-    void Status(NicText text, int, const std::wstring&) override { statuses.push_back(text); }
+    void Status(NicText text, int, int) override { statuses.push_back(text); }
+    void Status(NicText text, const std::wstring&) override { statuses.push_back(text); }
     void AdapterName(const std::wstring& d) override { names.push_back(d); }
     void Details(int, bool, const std::wstring&, const std::wstring&) override {}
     void Pause(uint32_t ms) override { paused += ms; }
