@@ -19,7 +19,8 @@
 #   pass            the peer holds the gateway 192.0.2.1 and the DNS server 192.0.2.53: every echo
 #                   of the network test is answered
 #   silent-gateway  as pass, but the default route goes through 192.0.2.77, which nobody holds
-#   no-link         as pass, with the peer's end of the pair down: no carrier here
+#   no-link         as pass, with both ends of the pair down: no link, and no route (Wine gives
+#                   the gateway 0.0.0.0)
 #   dns-fail        as pass, but the DNS server named is 192.0.2.99, which nobody holds
 #   none            no adapter at all, only the loopback
 # --display starts an Xvfb display of its own inside the namespace for the program's windows
@@ -63,7 +64,13 @@ if [ "${1:-}" = "--inside" ]; then
     [ "$shape" = adapter ] || ip -n "$peer" addr add 192.0.2.53/24 dev qzveth1
     ip -n "$peer" link set qzveth1 up
     ip route add default via "$gateway"
-    [ "$shape" = no-link ] && ip -n "$peer" link set qzveth1 down
+    if [ "$shape" = no-link ]; then
+      # No carrier from the peer; Wine's interface table goes by this end's state alone (it shows
+      # a link whatever the carrier), so this end goes down too, and the route through it with it.
+      ip -n "$peer" link set qzveth1 down
+      ip link set qzveth0 down
+      gateway=0.0.0.0
+    fi
   fi
   # This namespace's own view of its interfaces.
   mount -t sysfs sysfs /sys
