@@ -227,7 +227,8 @@ TEST(NetworkTest, AutomaticCloseOkAndEsc) {
         {"/m1 ends by itself", L"/a1 /m1", 0, false, {}, {}, 0},
         {"the runner's choice without /m", L"/a1", 1, false, {}, {}, 0},
         {"Esc after the run", L"/a1", 0, true, {}, {esc}, 3},
-        {"Enter after the run presses nothing", L"/a1", 0, true, {}, {enter}, 0},
+        // Had Enter pressed OK, the dialog would have ended with 0 before the Esc after it.
+        {"Enter after the run presses nothing", L"/a1", 0, true, {}, {enter, esc}, 3},
         {"Esc during the run", L"/a1", 0, true, {esc, enter}, {}, 0},
     };
     for (const Case& c : cases) {
