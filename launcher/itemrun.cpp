@@ -7,6 +7,7 @@
 #include "itemtests_screen.h"
 #include "itemtests_audio_device.h"
 #include "itemtests_optical.h"
+#include "itemtests_network.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const InternalTest kInternalTests[] = {
     {L"tVIDEO", RunVideoItem},
     {L"tAUDIO", RunAudioTest},
     {L"tBATTERY", nullptr},
-    {L"tLAN", nullptr},
+    {L"tLAN", RunNetworkTest},
     {L"tMB", RunDeviceTest},
 };
 

@@ -49,6 +49,7 @@
 
 #include "res_battery.h"
 #include "res_optical.h"
+#include "res_network.h"
 #include "res_report.h"
 #include "res_script.h"
 #include "res_sysinfo.h"

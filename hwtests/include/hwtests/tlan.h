@@ -1,0 +1,105 @@
+// The network adapter test (module "tLAN"): for every wired adapter, as far as the option's mode
+// of its port asks, an echo over the loopback path, the link state, an echo to the gateway, the
+// adapter's own address and the DNS servers. Each port gets a result code in the runner's port
+// array (0 passed; 1 loopback, 2 link, 4 gateway, address or DNS failed; 8 not tested); the modal
+// result is their OR, or 1 when no adapter or no wired port was there, or 3 after Esc once the
+// run is over.
+//
+// A worker runs the checks (core's RunNicTest over NicNetwork). It never touches the window: it
+// queues its log lines, texts and result and posts one message, and the window's thread does the
+// rest. The window cannot close while the worker runs (OK stays disabled, Esc and Enter never
+// reach the dialog manager, a close request is refused), and a window destroyed from outside
+// stops the worker and waits for it.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "core/nic_test.h"
+#include "core/testclock.h"
+#include "fw/afx.h"
+#include "fw/worker.h"
+#include "hwtests/nic_network.h"
+
+class CTlan : public CDialogEx, private NicTestHost {
+public:
+    explicit CTlan(CWnd* parent = nullptr);
+    ~CTlan() override;
+    enum { IDD = 162 };
+    enum : UINT { WM_NIC_EVENTS = WM_APP + 0x40 };
+
+    // Set by the runner.
+    CStringArray* m_pRunLog = nullptr;
+    CString m_option;
+    int m_autoClose = 1;           // 1: the dialog ends by itself after the run; 0: it waits for OK
+    BYTE* m_pPortResults = nullptr;  // the runner's 8 bytes; byte n is port n's code
+
+    // Where the test reads adapters, sends echoes and sees links: the machine's, or a test's.
+    NicNetwork* m_network;
+    // Paces the fixed pauses that let each step be read: the system's clock, or a test's.
+    TestClock* m_clock;
+    // One press and release of Shift at the end, so that no screen saver cuts in.
+    std::function<void()> m_pressShift;
+
+    int m_result = 0;              // the run's code once it is over; 3 after Esc
+    int m_modes[kNicPorts] = {};
+    int m_japanese = 0;
+    CBrush m_backBrush;
+    COLORREF m_textColour = 0;
+    CString m_adapterText;
+    CString m_statusText;
+    CString m_detailsText;
+    CStatic m_adapter;
+    CStatic m_status;
+    CStatic m_details;
+    CButton m_okButton;
+
+    // True from the start of the run until its result is in.
+    bool Running() const { return m_running; }
+    // A text of the test in English or Japanese, whatever the user interface's language.
+    static CString Text(NicText text, bool japanese);
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnDestroy();
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+    LRESULT OnNicEvents(WPARAM wp, LPARAM lp);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    struct Event {
+        enum Kind { LogLine, Status, Adapter, Details, Done } kind;
+        std::wstring text;
+        int result = 0;
+        BYTE ports[kNicPorts] = {};
+    };
+    void AddLog(const CString& line);
+    void Finish();
+    void Queue(Event event);
+    CString Text(NicText text) const { return Text(text, m_japanese != 0); }
+
+    // The run's side (the worker's thread).
+    std::vector<NicAdapter> Adapters(int limit) override;
+    int Ping(const std::wstring& host, uint32_t timeoutMs) override;
+    bool LinkUp(const std::wstring& macText, uint32_t* ifType) override;
+    void Log(const std::wstring& line) override;
+    void Status(NicText text, int a, int b) override;
+    void Status(NicText text, const std::wstring& s) override;
+    void AdapterName(const std::wstring& description) override;
+    void Details(int mode, bool dhcp, const std::wstring& address, const std::wstring& gateway) override;
+    void Pause(uint32_t ms) override;
+    bool Stopping() override { return m_stopping.load() != 0; }
+
+    bool m_running = false;
+    bool m_finished = false;
+    std::atomic<int> m_stopping{0};
+    std::mutex m_eventsLock;
+    std::deque<Event> m_events;  // from the worker, under m_eventsLock
+    fw::WorkerThread m_worker;
+};
