@@ -37,6 +37,7 @@
 #include "res_audio.h"
 #include "res_device.h"
 #include "res_report.h"
+#include "res_save.h"
 #include "res_script.h"
 #include "res_sysinfo.h"
 #include "res_tile.h"
