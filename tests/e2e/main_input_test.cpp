@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "e2e/launcher_windows.h"
 
 namespace {
 
 using e2e::Program;
+using e2e::SendKeys;
+using e2e::SendShiftClick;
 using e2e::ShipFolder;
+using e2e::WindowsOfClass;
 
-const wchar_t kTitle[] = L"QZコンソール";
+const wchar_t* const kTitle = e2e::kLauncherTitle;
 const DWORD kWaitMs = 60000;
 const int kStatusButton = 8110;
 const int kFirstMenuButton = 8100;
@@ -25,88 +29,16 @@ const int kSummary = 1042;
 
 bool Japanese() { return ::GetUserDefaultLCID() == 1041; }
 
-// The visible top-level windows of the program of a window class (message boxes and dialogs are
-// "#32770", menus "#32768"), but for the launcher's main window.
-std::vector<HWND> WindowsOfClass(const Program& p, const wchar_t* className) {
-    struct Args {
-        DWORD pid;
-        const wchar_t* className;
-        std::vector<HWND> found;
-    } args{p.Pid(), className, {}};
-    ::EnumWindows(
-        [](HWND h, LPARAM lp) -> BOOL {
-            auto* a = reinterpret_cast<Args*>(lp);
-            DWORD pid = 0;
-            ::GetWindowThreadProcessId(h, &pid);
-            wchar_t cls[64] = {};
-            ::GetClassNameW(h, cls, 64);
-            if (pid == a->pid && ::IsWindowVisible(h) && wcscmp(cls, a->className) == 0 &&
-                e2e::WindowText(h).rfind(kTitle, 0) != 0)
-                a->found.push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&args));
-    return args.found;
-}
-
-HWND WaitWindowOfClass(const Program& p, const wchar_t* className) {
-    HWND found = nullptr;
-    e2e::WaitUntil(
-        [&] {
-            std::vector<HWND> all = WindowsOfClass(p, className);
-            found = all.empty() ? nullptr : all.front();
-            return found != nullptr;
-        },
-        kWaitMs);
-    return found;
-}
-
-// Waits until the launcher's thread has handled everything posted to it before: a message sent
-// to the window is answered only once the thread takes messages again.
-bool Settled(HWND main) {
-    DWORD_PTR result = 0;
-    return ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &result) != 0;
-}
-
 // A box of the program asking whether to end the launcher; null when there is none.
 HWND ExitQuestion(const Program& p) {
-    for (HWND box : WindowsOfClass(p, L"#32770"))
-        if (e2e::ItemText(box, 0xFFFF) == (Japanese() ? L"終了しますか？" : L"Are you sure you want to exit ?")) return box;
+    for (HWND box : e2e::WindowsOfClass(p, L"#32770"))
+        if (e2e::BoxText(box) == (Japanese() ? L"終了しますか？" : L"Are you sure you want to exit ?")) return box;
     return nullptr;
 }
 
+bool Settled(HWND main) { return e2e::Settled(main, kWaitMs); }
+HWND WaitWindowOfClass(const Program& p, const wchar_t* className) { return e2e::WaitWindowOfClass(p, className, kWaitMs); }
 bool Visible(HWND w, int id) { return ::IsWindowVisible(::GetDlgItem(w, id)) != FALSE; }
-
-// Keys through the system's input, to the window that has the focus (the launcher's, made the
-// foreground window first): the key state that the launcher asks (Ctrl, Shift) comes only so.
-INPUT KeyInput(WORD key, bool down) {
-    INPUT i{};
-    i.type = INPUT_KEYBOARD;
-    i.ki.wVk = key;
-    i.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    return i;
-}
-void SendKeys(const std::vector<std::pair<WORD, bool>>& keys) {
-    std::vector<INPUT> in;
-    for (const auto& k : keys) in.push_back(KeyInput(k.first, k.second));
-    ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
-}
-// A left click at a screen point with the left Shift key held, all through the system's input.
-void SendShiftClick(POINT at) {
-    std::vector<INPUT> in;
-    in.push_back(KeyInput(VK_LSHIFT, true));
-    for (DWORD flags : {DWORD(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE), DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
-        INPUT i{};
-        i.type = INPUT_MOUSE;
-        i.mi.dwFlags = flags;
-        i.mi.dx = MulDiv(at.x, 65536, ::GetSystemMetrics(SM_CXSCREEN));
-        i.mi.dy = MulDiv(at.y, 65536, ::GetSystemMetrics(SM_CYSCREEN));
-        if (!(flags & MOUSEEVENTF_ABSOLUTE)) i.mi.dx = i.mi.dy = 0;
-        in.push_back(i);
-    }
-    in.push_back(KeyInput(VK_LSHIFT, false));
-    ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
-}
 
 class MainInput : public ::testing::Test {
 protected:
