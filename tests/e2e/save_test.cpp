@@ -120,7 +120,8 @@ protected:
     void PressSave(HWND main) {
         ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kSave, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(main, kSave)));
     }
-    // The box of the program with the given title; null when none came.
+    // The box of the program with the given title; null when none came (the windows that came
+    // instead are noted).
     HWND WaitBox(const Program& p, const std::wstring& title) {
         HWND found = nullptr;
         e2e::WaitUntil(
@@ -130,6 +131,9 @@ protected:
                 return found != nullptr;
             },
             kWaitMs);
+        if (!found)
+            for (HWND w : WindowsOfClass(p, L"#32770"))
+                ADD_FAILURE() << "instead: \"" << Shown(e2e::WindowText(w)) << "\": " << Shown(e2e::BoxText(w));
         return found;
     }
     void Answer(HWND box, int id) {
