@@ -76,6 +76,18 @@ std::string ReadFile(const std::wstring& path) {
     return out;
 }
 
+// Whether the folder takes a file name outside ASCII. Wine keeps the names in the Unix locale's
+// character set: under LC_ALL=ja_JP.UTF-8 on a machine where that locale was never generated, the
+// set is ASCII and such a name cannot be created at all (error 2).
+bool TakesNamesOutsideAscii(const std::wstring& dir) {
+    const std::wstring probe = dir + L"\xFF0Fprobe";
+    HANDLE h = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(h);
+    ::DeleteFileW(probe.c_str());
+    return true;
+}
+
 // Every text of a window's controls, one per line.
 std::wstring ControlTexts(HWND window) {
     std::wstring all;
@@ -169,20 +181,24 @@ TEST_F(SaveCommand, LanguageReportInTheFolderOfTheSettings) {
     ASSERT_NE(nullptr, main);
     ASSERT_TRUE(::CreateDirectoryW(folder.Path(L"reports").c_str(), nullptr));
     folder.WriteIni(L"log.txt", L"temporary");
-    Type(main, kInput1, L"A/1:2");
+    // Where the folder cannot hold the full-width forms (see TakesNamesOutsideAscii), the first
+    // field holds none of the characters that get them; the English run has them.
+    const bool fullWidth = TakesNamesOutsideAscii(folder.Path(L"reports\\"));
+    const std::wstring input = fullWidth ? L"A/1:2" : L"A-1-2";
+    Type(main, kInput1, input);
     Type(main, kInput2, L"second");
     PressSave(main);
 
     HWND box = WaitBox(p, SuccessTitle());
     ASSERT_NE(nullptr, box);
-    const std::wstring name = L"A\xFF0F" L"1\xFF1A" L"2_" + model + L"_" + Today();
+    const std::wstring name = (fullWidth ? L"A\xFF0F" L"1\xFF1A" L"2_" : L"A-1-2_") + model + L"_" + Today();
     EXPECT_EQ(Saved(folder.Path(L"reports\\") + name), e2e::BoxText(box)) << Shown(e2e::BoxText(box));
     Answer(box, IDOK);
     EXPECT_EQ(std::vector<std::wstring>{name + L".csv"}, Listing(folder.Path(L"reports\\")));
     const std::string report = ReadFile(folder.Path(L"reports\\" + name + L".csv"));
-    EXPECT_EQ(0u, report.find(FirstRow(L"A/1:2") + "\"Note\",\"second\"\r\n")) << report;
+    EXPECT_EQ(0u, report.find(FirstRow(input) + "\"Note\",\"second\"\r\n")) << report;
     HWND list = ::GetDlgItem(main, kResultList);
-    EXPECT_EQ(L"A/1:2", e2e::ListCellText(list, 0, 1));
+    EXPECT_EQ(input, e2e::ListCellText(list, 0, 1));
     EXPECT_EQ(L"second", e2e::ListCellText(list, 1, 1));
     EXPECT_FALSE(folder.Exists(L"log.txt"));
     Close(p, main);

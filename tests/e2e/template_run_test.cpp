@@ -4,6 +4,7 @@
 // Tests whose name holds "Language" also run under LC_ALL=ja_JP.UTF-8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -78,38 +79,60 @@ TEST(TemplateRun, LanguageShippedTemplateWritesTheReport) {
     ASSERT_TRUE(folder.Exists(L"tpl.CSV")) << "no report of the template's form";
 
     const bool jp = Japanese();
+    const std::string bytes = folder.Read(L"tpl.CSV");
+    // ANSI text in CR LF lines, the last one ended too; no byte-order mark, no stray line end.
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ("\r\n", bytes.substr(bytes.size() - 2));
+    EXPECT_NE('\xEF', bytes[0]);
+    EXPECT_NE('\xFF', bytes[0]);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), std::count(bytes.begin(), bytes.end(), '\n'));
+    EXPECT_EQ(0u, bytes.find(Ansi(jp ? L"\"管理番号\",\"T-1\"\r\n\"備考\",\"say\"\"hi\"\"\"\r\n"
+                                     : L"\"Asset No.\",\"T-1\"\r\n\"Remarks\",\"say\"\"hi\"\"\"\r\n")))
+        << bytes;
+
     std::vector<std::string> labels, values;
-    for (const std::string& line : e2e::Lines(folder.Read(L"tpl.CSV"))) {
+    for (const std::string& line : e2e::Lines(bytes)) {
         std::string label, value;
         ASSERT_TRUE(SplitCsv(line, label, value)) << line;
         labels.push_back(label);
         values.push_back(value);
     }
-    // The lines whose number depends on the machine: drives (up to two, three lines each),
-    // adapters (one per wired or wireless adapter).
-    const std::wregex counted(jp ? L"(ドライブ[12] (型番|容量|シリアル番号)|ネットワーク\\d+)"
-                                 : L"(Drive [12] (model|capacity|serial number)|Network \\d+)");
-    std::vector<std::string> fixedLabels, fixedValues;
-    for (size_t i = 0; i < labels.size(); ++i) {
-        if (std::regex_match(Wide(labels[i]), counted)) continue;
-        fixedLabels.push_back(labels[i]);
-        fixedValues.push_back(values[i]);
-    }
-    const std::vector<std::wstring> expected =
+    // The adapters' lines are as many as this machine has wired or wireless adapters, numbered
+    // from 1; the drives' lines are two drives' worth, found or not, each sub-line labelled with its
+    // own sub-caption only.
+    const std::wregex adapterLine(jp ? L"ネットワーク(\\d+)" : L"Network (\\d+)");
+    size_t adapters = 0;
+    for (const std::string& l : labels)
+        if (std::regex_match(Wide(l), adapterLine)) ++adapters;
+    std::vector<std::wstring> expected =
         jp ? std::vector<std::wstring>{L"管理番号", L"備考", L"日付", L"時刻", L"判定", L"実行テスト", L"コンピューター名",
                                        L"ユーザー名", L"メーカー", L"機種名", L"製造番号", L"CPU名", L"コア / スレッド / ソケット",
-                                       L"メモリー", L"ビデオ1", L"ビデオ2", L"Bluetooth", L"Webカメラ", L"バッテリー", L"BIOS",
-                                       L"Windows", L"Windows エディション", L"Windows ビルド", L"外部プログラム",
-                                       L"外部プログラム", L"ディスク", L"光学ドライブ", L"ネットワークテスト"}
+                                       L"メモリー", L"ドライブ1 型番", L"ドライブ1 容量", L"ドライブ1 シリアル番号",
+                                       L"ドライブ2 型番", L"ドライブ2 容量", L"ドライブ2 シリアル番号", L"ビデオ1", L"ビデオ2"}
            : std::vector<std::wstring>{L"Asset No.", L"Remarks", L"Date", L"Time", L"Result", L"Test", L"Computer name",
                                        L"User name", L"Manufacturer", L"Model", L"Serial number", L"Processor",
-                                       L"Cores / threads / sockets", L"Memory", L"Graphics 1", L"Graphics 2", L"Bluetooth",
-                                       L"Web camera", L"Battery", L"BIOS", L"Windows", L"Windows edition",
+                                       L"Cores / threads / sockets", L"Memory", L"Drive 1 model", L"Drive 1 capacity",
+                                       L"Drive 1 serial number", L"Drive 2 model", L"Drive 2 capacity",
+                                       L"Drive 2 serial number", L"Graphics 1", L"Graphics 2"};
+    const size_t firstAdapter = expected.size();
+    for (size_t n = 1; n <= adapters; ++n) expected.push_back((jp ? L"ネットワーク" : L"Network ") + std::to_wstring(n));
+    const std::vector<std::wstring> rest =
+        jp ? std::vector<std::wstring>{L"Bluetooth", L"Webカメラ", L"バッテリー", L"BIOS", L"Windows", L"Windows エディション",
+                                       L"Windows ビルド", L"外部プログラム", L"外部プログラム", L"ディスク", L"光学ドライブ",
+                                       L"ネットワークテスト"}
+           : std::vector<std::wstring>{L"Bluetooth", L"Web camera", L"Battery", L"BIOS", L"Windows", L"Windows edition",
                                        L"Windows build", L"External program", L"External program", L"Disk",
                                        L"Optical drive", L"Network test"};
+    expected.insert(expected.end(), rest.begin(), rest.end());
     std::vector<std::string> expectedLabels;
     for (const std::wstring& l : expected) expectedLabels.push_back(Ansi(l));
-    ASSERT_EQ(expectedLabels, fixedLabels) << folder.Read(L"tpl.CSV");
+    ASSERT_EQ(expectedLabels, labels) << bytes;
+    // Each adapter's line holds its description and its hardware address.
+    for (size_t i = firstAdapter; i < firstAdapter + adapters; ++i)
+        EXPECT_TRUE(std::regex_match(values[i], std::regex(R"(.+ \[[0-9a-f]{2}(:[0-9a-f]{2}){5}\])"))) << values[i];
+
+    // Where the lines after the adapters' begin.
+    const size_t tail = firstAdapter + adapters;
 
     wchar_t computer[256];
     DWORD n = 256;
@@ -124,17 +147,17 @@ TEST(TemplateRun, LanguageShippedTemplateWritesTheReport) {
         {4, fail},
         {5, jp ? L"テンプレート" : L"Template"},
         {6, computer},
-        {23, pass},
-        {24, fail},
-        {25, pass},
-        {26, skip},  // the script has no optical drive item
-        {27, skip},  // the LAN item did not run
+        {tail + 7, pass},
+        {tail + 8, fail},
+        {tail + 9, pass},
+        {tail + 10, skip},  // the script has no optical drive item
+        {tail + 11, skip},  // the LAN item did not run
     };
-    for (const auto& k : known) EXPECT_EQ(Ansi(k.value), fixedValues[k.at]) << fixedLabels[k.at];
-    EXPECT_TRUE(std::regex_match(fixedValues[2], std::regex(R"(\d{4}/\d{2}/\d{2})"))) << fixedValues[2];
-    EXPECT_TRUE(std::regex_match(fixedValues[3], std::regex(R"(\d{2}:\d{2}:\d{2})"))) << fixedValues[3];
-    EXPECT_TRUE(std::regex_match(fixedValues[12], std::regex(R"(\d+ / \d+ / \d+)"))) << fixedValues[12];
-    EXPECT_TRUE(std::regex_match(fixedValues[21], std::regex(R"(.* \[(64|32)bit\])"))) << fixedValues[21];
+    for (const auto& k : known) EXPECT_EQ(Ansi(k.value), values[k.at]) << labels[k.at];
+    EXPECT_TRUE(std::regex_match(values[2], std::regex(R"(\d{4}/\d{2}/\d{2})"))) << values[2];
+    EXPECT_TRUE(std::regex_match(values[3], std::regex(R"(\d{2}:\d{2}:\d{2})"))) << values[3];
+    EXPECT_TRUE(std::regex_match(values[12], std::regex(R"(\d+ / \d+ / \d+)"))) << values[12];
+    EXPECT_TRUE(std::regex_match(values[tail + 5], std::regex(R"(.* \[(64|32)bit\])"))) << values[tail + 5];
 }
 
 }  // namespace
