@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "controls/banner.h"
 #include "common/dpiscale.h"
@@ -129,7 +130,11 @@ public:
     void FillResultList();
     void BuildLogSummary();
     // Writes the report named name.ext (name alone when ext is empty); true when it was written.
-    bool WriteLogReport(const CString& name, const CString& ext);
+    // The template form takes the report extension instead of ext. written: the file's path.
+    bool WriteLogReport(const CString& name, const CString& ext, CString* written = nullptr);
+    // The lines of the template form from a template file; sets the report extension and form
+    // when the template's type names them. Empty: the list form is written.
+    std::vector<CString> BuildTemplateLines(const CString& templatePath);
 
     // Runs the script window on a script; its modal result (0: a run ended normally).
     INT_PTR RunScriptWindow(const CString& path, bool fromMenu);

@@ -1,18 +1,14 @@
 // The main window's keyboard and mouse.
+#include "hotspot.h"
 #include "maindlg.h"
 #include "resource.h"
 
 namespace {
 // The shell's show-system-menu message.
 const UINT kShowSystemMenu = 0x313;
-
-struct HOTSPOT {
-    int left, top, right, bottom, id;
-};
-const HOTSPOT kHotspots[] = {{28, 8, 100, 79, 2}, {0, 0, 0, 0, -1}};
 }  // namespace
 
-int HitTestHotspot(int x, int y, const HOTSPOT* table, const DpiScaled& scale);
+const HOTSPOT kMainHotspots[] = {{28, 8, 100, 79, 2}, {0, 0, 0, 0, -1}};
 
 int HitTestHotspot(int x, int y, const HOTSPOT* table, const DpiScaled& scale) {
     for (; table->id != -1; ++table) {
@@ -24,6 +20,9 @@ int HitTestHotspot(int x, int y, const HOTSPOT* table, const DpiScaled& scale) {
 }
 
 BOOL CqzlaunchDlg::PreTranslateMessage(MSG* msg) {
+    // Only the launcher's own window and its children: a message of another window that a loop of
+    // this thread hands round (the script window, a test dialog) is none of its business.
+    if (!m_hWnd || !msg->hwnd || (msg->hwnd != m_hWnd && !::IsChild(m_hWnd, msg->hwnd))) return FALSE;
     if (msg->hwnd == m_summaryEdit.m_hWnd && m_summaryEdit.m_hWnd) {
         m_summaryEdit.SendMessage(EM_SETSEL, static_cast<WPARAM>(-1), 0);
         m_summaryEdit.SendMessage(EM_SCROLLCARET);
@@ -33,9 +32,16 @@ BOOL CqzlaunchDlg::PreTranslateMessage(MSG* msg) {
     if (msg->message != WM_KEYDOWN) return CDialogEx::PreTranslateMessage(msg);
 
     UINT key = static_cast<UINT>(msg->wParam);
+    if (key == VK_MENU) return TRUE;
+    // While a menu action runs (a script, a program, an information dialog) or a modal window owns
+    // the launcher, no key acts; Enter and Esc never reach the dialog manager, which would end the
+    // window.
+    if (g_MenuBusy != 0 || (m_screen & SCREEN_BUSY) || !::IsWindowEnabled(m_hWnd)) {
+        if (key == VK_RETURN || key == VK_CANCEL || key == VK_ESCAPE) return FALSE;
+        return CDialogEx::PreTranslateMessage(msg);
+    }
     if (m_screen == SCREEN_MENU && key >= 0x31 && key <= 0x38) OnScriptButton(IDC_MENU_BUTTON_FIRST + key - 0x31);
 
-    if (key == VK_MENU) return TRUE;
     if (m_screen == SCREEN_MENU) {
         switch (key) {
             case VK_RETURN:
@@ -98,8 +104,6 @@ BOOL CqzlaunchDlg::PreTranslateMessage(MSG* msg) {
             default:
                 break;
         }
-    } else if (m_screen & SCREEN_BUSY) {
-        if (key == VK_RETURN || key == VK_CANCEL || key == VK_ESCAPE) return FALSE;
     }
     return CDialogEx::PreTranslateMessage(msg);
 }
@@ -118,7 +122,7 @@ void CqzlaunchDlg::OnLButtonDown(UINT flags, CPoint point) {
         CPoint cursor;
         ::GetCursorPos(&cursor);
         ScreenToClient(&cursor);
-        if (HitTestHotspot(cursor.x, cursor.y, kHotspots, *this) == 2 && g_MenuBusy == 0) {
+        if (HitTestHotspot(cursor.x, cursor.y, kMainHotspots, *this) == 2 && g_MenuBusy == 0) {
             if (::GetKeyState(VK_LSHIFT) < 0) {
                 CPoint p = point;
                 ClientToScreen(&p);

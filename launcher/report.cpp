@@ -3,6 +3,7 @@
 
 #include "maindlg.h"
 #include "report_summary.h"
+#include "report_template.h"
 #include "report_writer.h"
 #include "resource.h"
 #include "sysinfo/sysinfo.h"
@@ -44,23 +45,34 @@ void CqzlaunchDlg::FillResultList() {
     }
 }
 
-bool CqzlaunchDlg::WriteLogReport(const CString& name, const CString& ext) {
+bool CqzlaunchDlg::WriteLogReport(const CString& name, const CString& ext, CString* written) {
     REPORT_FILE report;
     report.user = m_logUser.IsEmpty() ? nullptr : m_logUser.GetString();
     // The password is handed on as it stands in the settings, never copied.
     report.password = m_logPass.IsEmpty() ? nullptr : m_logPass.GetString();
 
     // Template form: when the settings name a report template that yields lines, those lines are
-    // written instead, with the report extension, the separator only after existing text, and
-    // the append flag reduced to its lowest bit. Without templates every report is a list.
-
-    // List form: the result list as the result screen shows it.
-    report.path = ext.IsEmpty() ? name : name + L"." + ext;
-    report.append = (m_logAppend & 1) != 0;
-    report.separatorAlways = true;
-    const bool textForm = m_logFormat == L"txt";
-    for (const REPORT_ROW& row : ResultListRows(m_summaryLabels, m_summaryValues, m_resultRows, m_japanese != 0))
-        report.lines.push_back(ReportListLine(row, textForm));
+    // written instead, with the report extension (which the template may just have set), the
+    // separator only after existing text, and the append flag reduced to its lowest bit.
+    const CString templateName = ReportTemplateName(m_configPath, m_japanese != 0);
+    std::vector<CString> lines;
+    if (!templateName.IsEmpty()) lines = BuildTemplateLines(m_appDir + templateName);
+    if (!lines.empty()) {
+        report.path = ext.IsEmpty() ? name : name + L"." + m_logExt;
+        m_logAppend &= 1;
+        report.append = m_logAppend != 0;
+        report.separatorAlways = false;
+        report.lines = std::move(lines);
+    } else {
+        // List form: the result list as the result screen shows it.
+        report.path = ext.IsEmpty() ? name : name + L"." + ext;
+        report.append = (m_logAppend & 1) != 0;
+        report.separatorAlways = true;
+        const bool textForm = m_logFormat == L"txt";
+        for (const REPORT_ROW& row : ResultListRows(m_summaryLabels, m_summaryValues, m_resultRows, m_japanese != 0))
+            report.lines.push_back(ReportListLine(row, textForm));
+    }
+    if (written) *written = report.path;
     CStdioFile file;
     return WriteReportFile(report, ConnectNetworkFolder, file);
 }

@@ -51,6 +51,7 @@
 #include "res_optical.h"
 #include "res_network.h"
 #include "res_report.h"
+#include "res_save.h"
 #include "res_script.h"
 #include "res_sysinfo.h"
 #include "res_tile.h"

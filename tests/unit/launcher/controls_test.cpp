@@ -1,11 +1,14 @@
-// The flat button, the progress text bar and the colours of the self-painting statics.
+// The flat button, the progress text bar, the verdict banner and the colours of the
+// self-painting statics.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
+#include "controls/banner.h"
 #include "controls/flatbutton.h"
 #include "controls/paintedstatic.h"
+#include "report_tables.h"
 #include "testkit/pump.h"
 
 namespace {
@@ -105,6 +108,14 @@ public:
         return n;
     }
     int Height() const { return height_; }
+    int Width() const { return width_; }
+    // Pixels of exactly this colour inside a rectangle (right and bottom excluded).
+    int CountIn(COLORREF colour, int left, int top, int right, int bottom) const {
+        int n = 0;
+        for (int y = top; y < bottom && y < height_; ++y)
+            for (int x = left; x < right && x < width_; ++x) n += At(x, y) == colour ? 1 : 0;
+        return n;
+    }
 
 private:
     int width_ = 0;
@@ -175,6 +186,61 @@ TEST_F(FlatButton, ClickOnAGreyedOrInactiveButtonReachesTheOwner) {
     button.SetInactive(1);
     Click();
     EXPECT_EQ(2, host.clicks);
+}
+
+class Banner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.CreateEx(0, nullptr, L"banner host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 260, 140), nullptr, 0));
+        ASSERT_TRUE(banner.Create(L"", WS_CHILD | WS_VISIBLE | SS_SIMPLE, CRect(20, 20, 230, 125), &host, 8111));
+    }
+    void TearDown() override { host.DestroyWindow(); }
+    // The panel's fill, frame and letters in their colours, read from its pixels.
+    void ExpectPainted(const char* what, COLORREF text, COLORREF back, COLORREF frame) {
+        Pixels shot(banner.m_hWnd);
+        const int w = shot.Width(), h = shot.Height();
+        ASSERT_EQ(210, w) << what;
+        ASSERT_EQ(105, h) << what;
+        EXPECT_EQ(back, shot.At(4, 4)) << what << ": fill";
+        EXPECT_EQ(back, shot.At(w - 5, h - 5)) << what << ": fill";
+        for (POINT p : {POINT{0, h / 2}, POINT{w - 1, h / 2}, POINT{w / 2, 0}, POINT{w / 2, h - 1}})
+            EXPECT_EQ(frame, shot.At(p.x, p.y)) << what << ": frame at " << p.x << "," << p.y;
+        // The letters stand in the middle, inside the frame.
+        EXPECT_GT(shot.CountIn(text, 4, 4, w - 4, h - 4), 40) << what << ": letters";
+        EXPECT_EQ(0, shot.CountIn(text, 4, 4, 40, h - 4)) << what << ": short text, centred";
+    }
+    CWnd host;
+    CStaticRegion banner;
+};
+
+// Each verdict's row: its word in its text colour on its back colour, framed in the text colour.
+TEST_F(Banner, PaintsEachVerdictInItsColours) {
+    const char* names[] = {"Break", "PASS", "FAIL"};
+    for (int verdict = 0; verdict < 3; ++verdict) {
+        const RESULT_COLOR_ROW& row = ResultColors[verdict];
+        banner.SetText(row.text, row.textColor, row.backColor, row.textColor);
+        ExpectPainted(names[verdict], row.textColor, row.backColor, row.textColor);
+    }
+    EXPECT_EQ(0x5200FFu, ResultColors[2].backColor);
+    EXPECT_EQ(0x0A0A0Au, ResultColors[2].textColor);
+}
+
+TEST_F(Banner, FrameLettersAndFillEachTakeTheirOwnColour) {
+    banner.SetText(L"FAIL", 0x0000C0, 0xE0F0FF, 0x00A000);
+    ExpectPainted("three colours", 0x0000C0, 0xE0F0FF, 0x00A000);
+}
+
+// A text longer than the panel is one centred line, cut at both sides.
+TEST_F(Banner, LongTextIsCutAtBothSides) {
+    banner.SetText(L"PASS PASS PASS PASS PASS PASS PASS PASS PASS", 0x0A0A0A, 0x5FAC14, 0x0A0A0A);
+    Pixels shot(banner.m_hWnd);
+    const int w = shot.Width();
+    const int h = shot.Height();
+    EXPECT_GT(shot.CountIn(0x0A0A0A, 3, 3, 15, h - 3), 5) << "letters at the left side";
+    EXPECT_GT(shot.CountIn(0x0A0A0A, w - 15, 3, w - 3, h - 3), 5) << "letters at the right side";
+    // One line: the rows above and below the middle band hold only the fill.
+    EXPECT_EQ(0x5FAC14u, shot.At(w / 2, 10));
+    EXPECT_EQ(0x5FAC14u, shot.At(w / 2, shot.Height() - 10));
 }
 
 TEST(ProgressText, FilledWidth) {

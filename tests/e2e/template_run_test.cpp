@@ -1,0 +1,163 @@
+// The report written through the report templates that ship, with the demonstration's settings
+// that name them: the template's lines in its order, in the user's language and ANSI code page.
+//
+// Tests whose name holds "Language" also run under LC_ALL=ja_JP.UTF-8.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_util.h"
+
+namespace {
+
+using e2e::Program;
+using e2e::ShipFolder;
+
+const DWORD kWaitMs = 90000;
+
+bool Japanese() { return ::GetUserDefaultLCID() == 1041; }
+
+std::string Ansi(const std::wstring& text) {
+    int n = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring Wide(const std::string& text) {
+    int n = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n);
+    return out;
+}
+
+// A line of the CSV layout: exactly two fields in double quotes, their own quotes doubled.
+bool SplitCsv(const std::string& line, std::string& label, std::string& value) {
+    std::string* field[2] = {&label, &value};
+    size_t i = 0;
+    for (int f = 0; f < 2; ++f) {
+        if (f == 1 && (i >= line.size() || line[i++] != ',')) return false;
+        if (i >= line.size() || line[i++] != '"') return false;
+        field[f]->clear();
+        for (;;) {
+            if (i >= line.size()) return false;
+            if (line[i] == '"') {
+                if (i + 1 < line.size() && line[i + 1] == '"') {
+                    *field[f] += '"';
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            *field[f] += line[i++];
+        }
+    }
+    return i == line.size();
+}
+
+TEST(TemplateRun, LanguageShippedTemplateWritesTheReport) {
+    ShipFolder folder;
+    for (const wchar_t* name : {L"halvorn.exe", L"demo_settings.ini", L"report_template.ini", L"report_template_eng.ini"})
+        folder.Copy(name);
+    ::CopyFileW((e2e::TestProgramDir() + L"standin.exe").c_str(), folder.Path(L"standin.exe").c_str(), FALSE);
+    folder.WriteIni(L"tpl.ini",
+                    L"[COMMON]\r\ncaption=テンプレート\r\ncaption_eng=Template\r\nautorun=1\r\nauto_exit=1\r\nlogfile=tpl\r\n"
+                    L"[ITEM00]\r\ncaption=Good tool\r\nselect=1\r\nmodule=standin.exe\r\noption=/w09 /x0\r\ntype=tEXT\r\n"
+                    L"[ITEM01]\r\ncaption=Bad tool\r\nselect=1\r\nmodule=standin.exe\r\noption=/w19 /x1\r\ntype=tEXT\r\n"
+                    L"[ITEM02]\r\ncaption=Disk\r\nselect=1\r\nmodule=standin.exe\r\noption=/w19\r\ntype=tHDD\r\n"
+                    L"[ITEM03]\r\ncaption=LAN\r\nselect=0\r\nmodule=standin.exe\r\ntype=tLAN\r\n");
+    Program p;
+    ASSERT_TRUE(p.Start(folder.Path(L"halvorn.exe"), L"/r:T-1 /m:say\\\"hi\\\" demo_settings.ini tpl.ini",
+                        folder.Path()));
+    DWORD code = 99;
+    ASSERT_TRUE(p.WaitExit(kWaitMs, &code)) << "the launcher did not end by itself";
+    EXPECT_EQ(0u, code);
+    ASSERT_TRUE(folder.Exists(L"tpl.CSV")) << "no report of the template's form";
+
+    const bool jp = Japanese();
+    const std::string bytes = folder.Read(L"tpl.CSV");
+    // ANSI text in CR LF lines, the last one ended too; no byte-order mark, no stray line end.
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ("\r\n", bytes.substr(bytes.size() - 2));
+    EXPECT_NE('\xEF', bytes[0]);
+    EXPECT_NE('\xFF', bytes[0]);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), std::count(bytes.begin(), bytes.end(), '\n'));
+    EXPECT_EQ(0u, bytes.find(Ansi(jp ? L"\"管理番号\",\"T-1\"\r\n\"備考\",\"say\"\"hi\"\"\"\r\n"
+                                     : L"\"Asset No.\",\"T-1\"\r\n\"Remarks\",\"say\"\"hi\"\"\"\r\n")))
+        << bytes;
+
+    std::vector<std::string> labels, values;
+    for (const std::string& line : e2e::Lines(bytes)) {
+        std::string label, value;
+        ASSERT_TRUE(SplitCsv(line, label, value)) << line;
+        labels.push_back(label);
+        values.push_back(value);
+    }
+    // The adapters' lines are as many as this machine has wired or wireless adapters, numbered
+    // from 1; the drives' lines are two drives' worth, found or not, each sub-line labelled with its
+    // own sub-caption only.
+    const std::wregex adapterLine(jp ? L"ネットワーク(\\d+)" : L"Network (\\d+)");
+    size_t adapters = 0;
+    for (const std::string& l : labels)
+        if (std::regex_match(Wide(l), adapterLine)) ++adapters;
+    std::vector<std::wstring> expected =
+        jp ? std::vector<std::wstring>{L"管理番号", L"備考", L"日付", L"時刻", L"判定", L"実行テスト", L"コンピューター名",
+                                       L"ユーザー名", L"メーカー", L"機種名", L"製造番号", L"CPU名", L"コア / スレッド / ソケット",
+                                       L"メモリー", L"ドライブ1 型番", L"ドライブ1 容量", L"ドライブ1 シリアル番号",
+                                       L"ドライブ2 型番", L"ドライブ2 容量", L"ドライブ2 シリアル番号", L"ビデオ1", L"ビデオ2"}
+           : std::vector<std::wstring>{L"Asset No.", L"Remarks", L"Date", L"Time", L"Result", L"Test", L"Computer name",
+                                       L"User name", L"Manufacturer", L"Model", L"Serial number", L"Processor",
+                                       L"Cores / threads / sockets", L"Memory", L"Drive 1 model", L"Drive 1 capacity",
+                                       L"Drive 1 serial number", L"Drive 2 model", L"Drive 2 capacity",
+                                       L"Drive 2 serial number", L"Graphics 1", L"Graphics 2"};
+    const size_t firstAdapter = expected.size();
+    for (size_t n = 1; n <= adapters; ++n) expected.push_back((jp ? L"ネットワーク" : L"Network ") + std::to_wstring(n));
+    const std::vector<std::wstring> rest =
+        jp ? std::vector<std::wstring>{L"Bluetooth", L"Webカメラ", L"バッテリー", L"BIOS", L"Windows", L"Windows エディション",
+                                       L"Windows ビルド", L"外部プログラム", L"外部プログラム", L"ディスク", L"光学ドライブ",
+                                       L"ネットワークテスト"}
+           : std::vector<std::wstring>{L"Bluetooth", L"Web camera", L"Battery", L"BIOS", L"Windows", L"Windows edition",
+                                       L"Windows build", L"External program", L"External program", L"Disk",
+                                       L"Optical drive", L"Network test"};
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    std::vector<std::string> expectedLabels;
+    for (const std::wstring& l : expected) expectedLabels.push_back(Ansi(l));
+    ASSERT_EQ(expectedLabels, labels) << bytes;
+    // Each adapter's line holds its description and its hardware address.
+    for (size_t i = firstAdapter; i < firstAdapter + adapters; ++i)
+        EXPECT_TRUE(std::regex_match(values[i], std::regex(R"(.+ \[[0-9a-f]{2}(:[0-9a-f]{2}){5}\])"))) << values[i];
+
+    // Where the lines after the adapters' begin.
+    const size_t tail = firstAdapter + adapters;
+
+    wchar_t computer[256];
+    DWORD n = 256;
+    ::GetComputerNameW(computer, &n);
+    const std::wstring pass = jp ? L"正常" : L"PASS", fail = jp ? L"不良" : L"FAIL", skip = jp ? L"未実施" : L"SKIP";
+    const struct {
+        size_t at;
+        std::wstring value;
+    } known[] = {
+        {0, L"T-1"},
+        {1, L"say\"hi\""},  // a quote inside a field is doubled in the file
+        {4, fail},
+        {5, jp ? L"テンプレート" : L"Template"},
+        {6, computer},
+        {tail + 7, pass},
+        {tail + 8, fail},
+        {tail + 9, pass},
+        {tail + 10, skip},  // the script has no optical drive item
+        {tail + 11, skip},  // the LAN item did not run
+    };
+    for (const auto& k : known) EXPECT_EQ(Ansi(k.value), values[k.at]) << labels[k.at];
+    EXPECT_TRUE(std::regex_match(values[2], std::regex(R"(\d{4}/\d{2}/\d{2})"))) << values[2];
+    EXPECT_TRUE(std::regex_match(values[3], std::regex(R"(\d{2}:\d{2}:\d{2})"))) << values[3];
+    EXPECT_TRUE(std::regex_match(values[12], std::regex(R"(\d+ / \d+ / \d+)"))) << values[12];
+    EXPECT_TRUE(std::regex_match(values[tail + 5], std::regex(R"(.* \[(64|32)bit\])"))) << values[tail + 5];
+}
+
+}  // namespace
