@@ -6,6 +6,7 @@
 #include "common/system.h"
 #include "itemtests_screen.h"
 #include "itemtests_audio_device.h"
+#include "itemtests_battery.h"
 #include "itemtests_optical.h"
 
 namespace {
@@ -17,7 +18,7 @@ const InternalTest kInternalTests[] = {
     {L"tMONITOR", RunMonitorItem},
     {L"tVIDEO", RunVideoItem},
     {L"tAUDIO", RunAudioTest},
-    {L"tBATTERY", nullptr},
+    {L"tBATTERY", RunBatteryItem},
     {L"tLAN", nullptr},
     {L"tMB", RunDeviceTest},
 };
