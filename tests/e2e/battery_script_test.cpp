@@ -137,4 +137,31 @@ TEST_F(BatteryScript, AcPowerRequestInTheUsersLanguage) {
     End(p, main);
 }
 
+// The shipped launcher on Wine's own answers (no battery: AC online, battery flag 128, 255 %): the
+// battery items are unavailable from the start, so the run passes them by whatever their options
+// (nobody is asked to plug in the AC power, no test starts) and reports them without a result. An
+// item of a program that is not there gives the run something to do.
+TEST(BatteryScriptNoBattery, ItemsWithoutBatteryAreNotRun) {
+    ShipFolder folder;
+    folder.Copy(L"halvorn.exe");
+    folder.WriteIni(L"config.ini", L"[common]\r\nlog_detail=1\r\n[script64]\r\nexec1=internal\r\n[log]\r\nshow=0\r\n");
+    folder.WriteIni(L"scr640.ini", L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=bat.log\r\n" +
+                                       Item(0, L"Asked", L"50 /u90", 1) + Item(1, L"Wear", L"/d80", 0) +
+                                       Item(2, L"Skip", L"/d80 /a1", 0) +
+                                       L"[ITEM03]\r\ncaption=Processor\r\nselect=1\r\nmodule=no_cpu_tester.exe\r\n"
+                                       L"type=tCPU\r\n");
+    Program p;
+    ASSERT_TRUE(p.Start(folder.Path(L"halvorn.exe"), L"/scr:0", folder.Path()));
+    HWND main = p.WaitWindow(L"QZコンソール", kWaitMs);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ResultScreenShown(main); }, kWaitMs));
+    const std::string detail = folder.Read(L"bat.log.detail");
+    EXPECT_EQ(std::string::npos, detail.find("Battery test")) << detail;
+    EXPECT_NE(std::string::npos, detail.find("=== Results ===\r\nAsked,-, tBATTERY\r\nWear,-, tBATTERY\r\n"
+                                             "Skip,-, tBATTERY\r\nProcessor,Break, tCPU\r\n"))
+        << detail;
+    e2e::PressCloseButton(main);
+    EXPECT_TRUE(p.WaitExit(kWaitMs));
+}
+
 }  // namespace
