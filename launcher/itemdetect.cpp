@@ -1,15 +1,17 @@
 // Detection of an item's hardware: the detail line, whether the hardware is there, the sub-lights.
 #include "itemtile.h"
 #include "resource.h"
+#include "sysinfo/battery.h"
 #include "sysinfo/drives.h"
 #include "sysinfo/network.h"
 #include "sysinfo/sysinfo.h"
 
 namespace {
 
+// The power status as the battery readers get it (the battery test reads the same).
 BYTE WindowsBatteryFlag() {
     SYSTEM_POWER_STATUS status{};
-    return ::GetSystemPowerStatus(&status) ? status.BatteryFlag : 255;
+    return g_PowerStatusSource(&status) ? status.BatteryFlag : 255;
 }
 
 int WindowsMonitorCount() { return ::GetSystemMetrics(SM_CMONITORS); }

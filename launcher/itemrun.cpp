@@ -6,19 +6,19 @@
 #include "common/system.h"
 #include "itemtests_screen.h"
 #include "itemtests_audio_device.h"
+#include "itemtests_battery.h"
 #include "itemtests_optical.h"
 #include "itemtests_network.h"
 
 namespace {
 
-// The internal test dialogs. A test whose dialog is not part of this build has no runner: its
-// items end as Break with "Load module %s error". Each test adds its runner here.
+// The internal test dialogs and their runners.
 const InternalTest kInternalTests[] = {
     {L"tODD", RunOpticalTest},
     {L"tMONITOR", RunMonitorItem},
     {L"tVIDEO", RunVideoItem},
     {L"tAUDIO", RunAudioTest},
-    {L"tBATTERY", nullptr},
+    {L"tBATTERY", RunBatteryItem},
     {L"tLAN", RunNetworkTest},
     {L"tMB", RunDeviceTest},
 };
@@ -128,16 +128,10 @@ void CStaticBtn::RunItem() {
     if (m_beep) ::PlaySoundW(m_soundFile, nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
 
     if (const InternalTest* test = FindInternalTest(m_module)) {
-        if (!test->run) {
-            line.Format(L"Load module %s error", m_module);
-            Log(line);
-            m_state = ITEM_BREAK;
-        } else {
-            m_state = ITEM_RUNNING;
-            Invalidate(FALSE);
-            UpdateWindow();
-            m_state = test->run(*this);
-        }
+        m_state = ITEM_RUNNING;
+        Invalidate(FALSE);
+        UpdateWindow();
+        m_state = test->run(*this);
         Invalidate(FALSE);
         PostFinished();
         return;

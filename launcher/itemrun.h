@@ -9,7 +9,7 @@ typedef int (*InternalTestRunner)(CStaticBtn& tile);
 
 struct InternalTest {
     const wchar_t* module;       // exact, case-sensitive
-    InternalTestRunner run;      // null: the test is not part of this build
+    InternalTestRunner run;
 };
 
 // The internal tests by module name; null when the module names none.

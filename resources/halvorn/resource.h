@@ -48,6 +48,7 @@
 #define IDS_UNLICENSED 322
 
 #include "res_battery.h"
+#include "res_batterytest.h"
 #include "res_optical.h"
 #include "res_network.h"
 #include "res_report.h"

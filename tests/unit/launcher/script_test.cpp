@@ -147,6 +147,12 @@ TEST(Dispatch, ModuleAndTypeDecideTheHandling) {
     EXPECT_EQ(nullptr, FindInternalTest(L"tmonitor"));
     EXPECT_EQ(nullptr, FindInternalTest(L""));
     EXPECT_EQ(nullptr, FindInternalTest(L"tODD.exe"));
+    // Every internal test has its runner: none ends as "Load module ... error".
+    for (const wchar_t* module : {L"tODD", L"tMONITOR", L"tVIDEO", L"tAUDIO", L"tBATTERY", L"tLAN", L"tMB"}) {
+        const InternalTest* test = FindInternalTest(module);
+        ASSERT_NE(nullptr, test) << module;
+        EXPECT_NE(nullptr, test->run) << module;
+    }
 
     struct Case {
         const wchar_t* type;

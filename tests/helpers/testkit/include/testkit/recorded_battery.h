@@ -97,6 +97,18 @@ inline Machine UnknownCapacities() {
     return m;
 }
 
+// A charging battery at 60 % whose driver refuses the battery information request: neither
+// capacity nor cycle count is known.
+inline Machine NoCapacityData() {
+    Machine m;
+    Battery b = MakeBattery(0, 0, 0, 30000, u"QZ-CELL 3S");
+    b.information.clear();
+    m.batteries = {b};
+    m.power = Power(1, 8, 60);
+    m.smbios = NotebookTable("QZ-CELL 3S");
+    return m;
+}
+
 // The machine the readers see while a Recorded object lives (made on first use, so that a
 // program may install it from a static object of its own).
 inline Machine& CurrentMachine() {

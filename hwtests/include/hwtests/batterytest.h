@@ -1,0 +1,115 @@
+// The battery test (module "tBATTERY"): checks that battery 0's charge lies within a window, that
+// the PC runs on AC power or charges (asking the user to plug in the AC power unless the item runs
+// unattended), and, with a threshold, that the battery has not worn below that share of its
+// designed capacity (core/battery_rules.h). It starts on the window's first paint, runs once and
+// ends the dialog by itself.
+//
+// Modal results: 0 passed; 1 failed (the charge outside the window, no AC power nor charging, or
+// a worn battery); 2 no battery information (the capacities are unknown and "/a1" is not set).
+// The worst result wins. The runner takes 1 as Fail, 2 as no information and anything else as Pass.
+//
+// The test runs on a worker that never touches the window: it queues log lines and texts and
+// posts; the request to plug in the AC power is shown by the window's thread while the worker
+// waits for it to be closed. The window cannot close while the test runs (OK and close requests
+// are refused, Esc, Enter and Alt never reach the dialog manager); a window destroyed for another
+// reason stops the worker and waits for it.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/battery_rules.h"
+#include "core/testclock.h"
+#include "fw/afx.h"
+#include "fw/handle.h"
+#include "fw/worker.h"
+
+class CBattery : public CDialogEx, private BatteryHost {
+public:
+    explicit CBattery(CWnd* parent = nullptr);
+    ~CBattery() override;
+    enum { IDD = 161 };
+    enum : UINT {
+        WM_BATTERY_UPDATE = WM_APP + 0x50,  // the worker queued log lines, a text or a position
+        WM_BATTERY_ASK = WM_APP + 0x51,     // the worker waits for the AC power request to close
+        WM_BATTERY_DONE = WM_APP + 0x52,    // the worker has ended
+    };
+
+    // Set by the runner before the modal run.
+    CStringArray* m_pRunLog = nullptr;
+    int m_noPrompt = 0;         // 1 (the item's ask_result is 0): no "Plug the AC power" message box
+    int m_lowerLimit = 0;       // percent; 0: no lower limit
+    int m_upperLimit = 0;       // percent; 0: 100
+    int m_deterioration = 0;    // percent; 0: no wear check
+    int m_noInformationSkip = 0;  // 1 ("/a1"): unknown capacities do not fail the wear check
+    // The machine's answers: the battery readers' (sysinfo/battery.h) unless a test gives its own.
+    BatteryReadings* m_readings = nullptr;
+    // Paces the test: the system's clock, or a test's.
+    TestClock* m_clock;
+
+    CBrush m_backBrush;
+    CFont m_textFont;
+    COLORREF m_textColour = 0;
+    bool m_started = false;
+    int m_result = 0;
+    CString m_text;  // static 1020
+    CProgressCtrl m_progress;
+
+    // True from the test's start until the window has taken its end.
+    bool Running() const { return m_running; }
+    // True once the test has run to its end.
+    bool Finished() const { return m_finished; }
+    // Battery 0 and the power status as the battery readers give them.
+    static std::unique_ptr<BatteryReadings> SystemReadings();
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnPaint();
+    void OnDestroy();
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+    LRESULT OnUpdate(WPARAM wp, LPARAM lp);
+    LRESULT OnAsk(WPARAM wp, LPARAM lp);
+    LRESULT OnDone(WPARAM wp, LPARAM lp);
+    DECLARE_MESSAGE_MAP()
+
+    // Starts the test once: the limits normalised, the worker started.
+    void StartBatteryTest();
+
+private:
+    // The window's side of the test, called on the worker's thread.
+    void Log(const std::wstring& line) override;
+    void Show(const std::wstring& text) override;
+    void Progress(int position) override;
+    bool Pause(uint32_t ms) override;
+    bool AskForAcPower() override;
+
+    // Takes what the worker queued: the log lines into the run log, the texts and the position
+    // into the controls.
+    void TakeUpdates();
+    void StopWorker();
+    void AddLog(const CString& line);
+
+    HWND m_window = nullptr;  // where the worker posts
+    bool m_running = false;
+    bool m_finished = false;
+    BatteryTexts m_texts;
+    std::unique_ptr<BatteryReadings> m_ownReadings;
+    std::mutex m_lock;  // guards the three members below
+    std::vector<std::wstring> m_pendingLog;
+    std::vector<std::wstring> m_pendingTexts;  // each shown in turn, the last one stays
+    int m_pendingPosition = -1;
+    std::atomic<bool> m_stopping{false};
+    fw::Handle m_stop;      // set when the window goes
+    fw::Handle m_answered;  // set when the AC power request has been closed
+    std::atomic<int> m_code{0};
+    std::atomic<bool> m_stoppedEarly{false};
+    // Last, so that it is joined before anything it uses goes.
+    fw::WorkerThread m_worker;
+};
