@@ -69,6 +69,7 @@ BEGIN_MESSAGE_MAP(CqzlaunchDlg, CDialogEx)
     ON_WM_LBUTTONDOWN()
     ON_WM_RBUTTONDOWN()
     ON_MESSAGE(WM_MENU_PROGRAM_ENDED, OnMenuProgramEnded)
+    ON_MESSAGE(WM_STARTUP_READING, OnStartupReading)
 END_MESSAGE_MAP()
 
 CqzlaunchDlg::CqzlaunchDlg(CWnd* parent) : CDialogEx(IDD, parent) {
@@ -83,12 +84,13 @@ CqzlaunchDlg::CqzlaunchDlg(CWnd* parent) : CDialogEx(IDD, parent) {
     GetModuleFileVersion(m_fileVersion);
     m_archText = (m_processorArch == PROCESSOR_ARCHITECTURE_AMD64) ? L"64bit" : L"32bit";
     m_backBrush.CreateSolidBrush(m_backColour);
-    // The licensing products are read on a thread of their own while the record is filled and the
-    // window is made: WMI's first use in a process (COM's start and its provider's loading) would
-    // otherwise hold the window up. OnInitDialog takes the value before the summary is made.
-    if (!m_activationReader.Start([this] { m_activationRead = ReadWindowsActivationValue(); }))
-        m_activationRead = ReadWindowsActivationValue();
-    GetSystemInformation(g_SysInfo);
+    // The machine record, last. Its Windows part is read here and now: a few registry values that
+    // tell whether this is WinPE, which the settings depend on. The whole record (device scans,
+    // drives, firmware tables) and the licensing products (WMI, slow to start in a process) are
+    // read on workers that start once the window has shown (CompleteStart): started here they
+    // would hold the window's making up (both load libraries and keep the server busy). The
+    // summary field stays empty until TakeStartupReadings fills it.
+    g_StartupReadingSources.readWindows(g_SysInfo);
 }
 
 CqzlaunchDlg::~CqzlaunchDlg() {
@@ -115,17 +117,22 @@ void CqzlaunchDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 void CqzlaunchDlg::ReadConfig() {
+    // One reader for all the keys the start reads: each section of the file is read once.
+    ProfileReader ini(m_configPath);
     LaunchContext ctx;
     ctx.configPath = m_configPath;
     ctx.appDir = m_appDir;
     ctx.japanese = m_japanese;
     ctx.winPE = m_winPE;
     ctx.processorArch = m_processorArch;
-    ReadLaunchSettings(*this, ctx);
-    if (ReadProfileInt(m_configPath, L"common", L"deblog", 0) == 1) {
+    ReadLaunchSettings(*this, ctx, ini);
+    if (ini.Int(L"common", L"deblog", 0) == 1) {
         DebugLog(L"*******************", 1);
         DumpDevices(L"devlist.txt");
     }
+    m_detectUsb = ini.Int(L"common", L"detusb", 0);
+    ReadStartupSettings(*this, ini);
+    m_sysinfOpen = ini.Int(L"common", L"sysinf_open", 0);
 }
 
 void CqzlaunchDlg::LoadBackground(COLORREF& buttonColour) {
@@ -144,12 +151,9 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 
-    // Licensing rows: the last row naming Windows gives the activation state.
-    m_activationReader.Join();
-    m_windowsLicensed = m_activationRead;
-
-    sysinf(m_summaryText);
-    m_summaryText.Replace(L"\n", L"\r\n");
+    // The summary follows when the machine record is in (TakeStartupReadings); the WinPE flag,
+    // which the settings need, is in already.
+    m_winPE = g_SysInfo.winPE;
 
     if (g_IsAdmin == 0) DebugLog(L" In User Mode", 0);
     m_japanese = IsJapaneseUser() ? 1 : 0;
@@ -179,12 +183,11 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     m_saveButton.SetWindowText(text);
     m_saveButton.SetFont(&SuiteFont(110), TRUE);
 
-    if (ReadProfileInt(m_configPath, L"common", L"detusb", 0) != 0) {
+    if (m_detectUsb != 0) {
         CString camera[1];
         DetectUsbCam(camera, 1, 1);
     }
 
-    m_wifiOff = ReadProfileInt(m_configPath, L"common", L"wifi_off", 0);
     if (m_wifiOff != 0) SwitchWifi(false);
 
     g_QueryCancelAutoPlay = ::RegisterWindowMessageW(L"QueryCancelAutoPlay");
@@ -196,8 +199,7 @@ BOOL CqzlaunchDlg::OnInitDialog() {
 
     SetWindowText(m_processorArch == PROCESSOR_ARCHITECTURE_AMD64 ? L"QZコンソール x64" : L"QZコンソール x86");
 
-    COLORREF buttonColour;
-    LoadBackground(buttonColour);
+    LoadBackground(m_buttonColour);
 
     // Menu buttons: the commands of the running architecture, counted up to the first empty one.
     const CString* exec = (m_processorArch == PROCESSOR_ARCHITECTURE_AMD64) ? m_exec64 : m_exec32;
@@ -208,48 +210,22 @@ BOOL CqzlaunchDlg::OnInitDialog() {
         button->m_tracking = 1;
         button->m_textFormat = DT_CENTER | DT_VCENTER;
         button->m_textIndent = 0;
-        button->m_backColour = buttonColour;
-        button->m_normalColour = buttonColour;
+        button->m_backColour = m_buttonColour;
+        button->m_normalColour = m_buttonColour;
         button->m_scalingMode = m_scaling;
         button->Create(m_scriptCaptions[i], WS_CHILD | WS_VISIBLE | WS_TABSTOP | SS_NOTIFY | SS_SIMPLE,
                        Scaled(r.left, r.top, r.right, r.bottom), this, IDC_MENU_BUTTON_FIRST + i);
         m_pMenuButtons[i] = std::move(button);
     }
 
-    InitResultList();
-    FillResultList();
-
     m_textColour = 0xFFFFFF;
     FitWindowToPicture(*this, m_background, *this);
-
-    m_pBanner = std::make_unique<CStaticRegion>();
-    m_pBanner->m_scalingMode = m_scaling;
-    m_pBanner->Create(L"", WS_CHILD | WS_VISIBLE | SS_SIMPLE, Scaled(590, 390, 800, 495), this, IDC_BANNER);
-    m_pBanner->Hide();
-
-    m_pStatusButton = std::make_unique<scriptbtn>();
-    m_pStatusButton->m_backColour = buttonColour;
-    m_pStatusButton->m_normalColour = buttonColour;
-    m_pStatusButton->m_scalingMode = m_scaling;
-    CRect client;
-    GetClientRect(&client);
-    client.DeflateRect(ScaleX(200), ScaleY(200));
-    text.LoadString(IDS_RUNNING);
-    m_pStatusButton->Create(text, WS_CHILD | WS_VISIBLE | SS_SIMPLE, client, this, IDC_STATUS_BUTTON);
-    m_pStatusButton->SetWindowPos(reinterpret_cast<CWnd*>(HWND_NOTOPMOST), 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW);
-    m_pStatusButton->ShowWindow(SW_HIDE);
 
     m_closeButton.SetWindowPos(reinterpret_cast<CWnd*>(HWND_TOP), ScaleX(m_closeButtonPos[0]), ScaleY(m_closeButtonPos[1]),
                                ScaleX(m_closeButtonPos[2]), ScaleY(m_closeButtonPos[3]), SWP_FRAMECHANGED);
 
     m_label1Text = m_inputLabels[0];
     m_label2Text = m_inputLabels[1];
-    m_label1.SetFont(&SuiteFont(120));
-    m_label2.SetFont(&SuiteFont(120));
-
-    LayoutResultScreen();
-    m_reportNote.Create(L"", WS_CHILD | SS_LEFT, Scaled(580, 262, 984, 322), this, IDC_REPORT_NOTE);
-    m_reportNote.SetFont(&SuiteFont(90));
 
     DebugLog(L" init inforegion", 0);
     m_summaryEdit.SetFont(&SuiteFont(90));
@@ -258,7 +234,6 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     m_summaryEdit.SetTabStops(55);
     m_summaryEdit.EnableWindow(TRUE);
 
-    ReadStartupSettings(*this, m_configPath);
     CreateIndicators();
 
     DebugLog(L" init end", 0);
@@ -267,12 +242,81 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     if (m_scrButton != -1) SetTimer(TIMER_SCR_BUTTON, 1000);
     SetTimer(TIMER_COMMAND_LINE_SCRIPT, 1000);
 
-    if (ReadProfileInt(m_configPath, L"common", L"sysinf_open", 0) != 0) {
+    // The rest once the window has painted: a timer's message comes only when no other waits.
+    SetTimer(TIMER_COMPLETE_START, 1);
+    return TRUE;
+}
+
+void CqzlaunchDlg::CompleteStart() {
+    if (m_startCompleted) return;
+    m_startCompleted = true;
+    KillTimer(TIMER_COMPLETE_START);
+    BuildResultScreen();
+    m_readings.Start();
+    m_readings.Notify(m_hWnd, WM_STARTUP_READING);
+}
+
+void CqzlaunchDlg::BuildResultScreen() {
+    InitResultList();
+    FillResultList();
+
+    m_pBanner = std::make_unique<CStaticRegion>();
+    m_pBanner->m_scalingMode = m_scaling;
+    m_pBanner->Create(L"", WS_CHILD | SS_SIMPLE, Scaled(590, 390, 800, 495), this, IDC_BANNER);
+
+    m_pStatusButton = std::make_unique<scriptbtn>();
+    m_pStatusButton->m_backColour = m_buttonColour;
+    m_pStatusButton->m_normalColour = m_buttonColour;
+    m_pStatusButton->m_scalingMode = m_scaling;
+    CRect client;
+    GetClientRect(&client);
+    client.DeflateRect(ScaleX(200), ScaleY(200));
+    CString text;
+    text.LoadString(IDS_RUNNING);
+    m_pStatusButton->Create(text, WS_CHILD | SS_SIMPLE, client, this, IDC_STATUS_BUTTON);
+    m_pStatusButton->SetWindowPos(reinterpret_cast<CWnd*>(HWND_NOTOPMOST), 0, 0, 0, 0,
+                                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    // The close button stays above them, first in the tab order.
+    m_closeButton.SetWindowPos(reinterpret_cast<CWnd*>(HWND_TOP), 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+
+    m_label1.SetFont(&SuiteFont(120));
+    m_label2.SetFont(&SuiteFont(120));
+    LayoutResultScreen();
+    m_reportNote.Create(L"", WS_CHILD | SS_LEFT, Scaled(580, 262, 984, 322), this, IDC_REPORT_NOTE);
+    m_reportNote.SetFont(&SuiteFont(90));
+}
+
+void CqzlaunchDlg::TakeStartupReadings() {
+    if (m_readingsTaken || !m_readings.AllIn()) return;
+    m_readingsTaken = true;
+    g_SysInfo = std::move(m_readings.Record());
+    // Licensing rows: the last row naming Windows gives the activation state.
+    m_windowsLicensed = m_readings.Activation();
+    sysinf(m_summaryText);
+    m_summaryText.Replace(L"\n", L"\r\n");
+    m_summaryEdit.SetWindowText(m_summaryText);
+    if (m_sysinfOpen != 0) {
         CRect me;
         GetWindowRect(&me);
         OpenSystemInformation(me.right, me.top, SYSINFO_TOGGLE);
     }
-    return TRUE;
+}
+
+LRESULT CqzlaunchDlg::OnStartupReading(WPARAM, LPARAM) {
+    TakeStartupReadings();
+    return 0;
+}
+
+bool CqzlaunchDlg::WaitForStartupReadings() {
+    CompleteStart();
+    if (m_readingsTaken) return true;
+    // An action asked for while another waits is dropped: the first one runs when they are in.
+    if (m_waitingForReadings) return false;
+    m_waitingForReadings = true;
+    m_readings.WaitAll();
+    m_waitingForReadings = false;
+    TakeStartupReadings();
+    return m_readingsTaken && !m_bEnded;
 }
 
 void CqzlaunchDlg::LayoutResultScreen() {
@@ -294,12 +338,14 @@ void CqzlaunchDlg::SetMenuButtonsInactive(int inactive) {
 }
 
 void CqzlaunchDlg::ShowBusy() {
+    CompleteStart();
     if (m_pStatusButton) m_pStatusButton->ShowWindow(SW_SHOW);
     m_summaryEdit.EnableWindow(FALSE);
     UpdateWindow();
 }
 
 void CqzlaunchDlg::SwitchScreen(int screen) {
+    CompleteStart();
     m_reportNote.ShowWindow(SW_HIDE);
     if (screen == SCREEN_RESULT) {
         m_input1Edit.ShowWindow(SW_SHOW);
@@ -348,6 +394,12 @@ void CqzlaunchDlg::OnScriptButton(UINT id) {
     if (n < 0 || n > 9 || n >= m_buttonCount || g_MenuBusy == 1) return;
     g_MenuBusy = 1;
     SetMenuButtonsInactive(1);
+    // A button pressed as the window shows: its action starts with the record of the start in.
+    if (!WaitForStartupReadings()) {
+        g_MenuBusy = 0;
+        SetMenuButtonsInactive(0);
+        return;
+    }
     const CString& command = (m_processorArch == PROCESSOR_ARCHITECTURE_AMD64) ? m_exec64[n] : m_exec32[n];
     if (m_pMenuButtons[n]) m_pMenuButtons[n]->GetWindowText(m_runCaption);
 
@@ -425,6 +477,11 @@ void CqzlaunchDlg::RunCommandLineScript() {
     if (g_MenuBusy == 1) return;
     g_MenuBusy = 1;
     SetMenuButtonsInactive(1);
+    if (!WaitForStartupReadings()) {
+        g_MenuBusy = 0;
+        SetMenuButtonsInactive(0);
+        return;
+    }
     // The run is named as the tiles are: the English caption on a system that is not Japanese.
     m_runCaption = ReadProfileString(m_cmdLineScript, L"COMMON", L"caption", L"", 512);
     if (!IsJapaneseUser())
@@ -473,6 +530,9 @@ void CqzlaunchDlg::OnTimer(UINT_PTR id) {
         case TIMER_AUTO_EXIT:
             KillTimer(TIMER_AUTO_EXIT);
             EndDialog(0);
+            break;
+        case TIMER_COMPLETE_START:
+            CompleteStart();
             break;
         case TIMER_SCR_BUTTON:
             KillTimer(TIMER_SCR_BUTTON);
@@ -547,6 +607,8 @@ HBRUSH CqzlaunchDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 }
 
 void CqzlaunchDlg::OnDestroy() {
+    // A reading still under way posts to no window any more.
+    m_readings.Notify(nullptr, 0);
     // A menu program still running is let go, not waited for: it runs on after the launcher.
     m_menuRun.reset();
     if (m_wifiOff != 0) SwitchWifi(true);

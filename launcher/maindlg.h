@@ -8,9 +8,9 @@
 #include "common/dpiscale.h"
 #include "controls/flatbutton.h"
 #include "fw/afx.h"
-#include "fw/worker.h"
 #include "menurun.h"
 #include "settings.h"
+#include "startup_readings.h"
 #include "sysinfo/ui/batteryicon.h"
 
 class bitIcon;
@@ -42,6 +42,7 @@ enum MainTimer : UINT_PTR {
     TIMER_COMMAND_LINE_SCRIPT = 2,  // once, 1 s after the start: the script named on the command line
     TIMER_AUTO_EXIT = 3,            // once, 3 s after the result screen of an auto_exit script: the end
     TIMER_SCR_BUTTON = 4,           // once, 1 s after the start: the menu button named by "/scr:"
+    TIMER_COMPLETE_START = 5,       // once, when the shown window has painted: the rest of the start
 };
 
 // How long the result screen of an auto_exit script stays before the launcher ends.
@@ -56,6 +57,8 @@ public:
 
     COLORREF m_textColour = 0xFFFFFF;
     COLORREF m_backColour = 0xF5C878;
+    // The colour of the menu buttons and the status button (the skin's when one is used).
+    COLORREF m_buttonColour = 0xF5C878;
     HICON m_hIcon = nullptr;
     CString m_appDir;
     CBrush m_backBrush;
@@ -105,11 +108,18 @@ public:
     int m_scrButton = -1;
     int m_japanese = 0;
     int m_windowsLicensed = -1;
-    // The activation value read beside the window's creation (WMI's own start-up is slow): written
-    // by m_activationReader, read after it has been joined.
-    int m_activationRead = -1;
-    fw::WorkerThread m_activationReader;
     int m_winPE = 0;
+    // The machine record and the activation value, read on workers once the window has shown and
+    // taken over when both are in (TakeStartupReadings); every action that needs the record waits
+    // for them first (WaitForStartupReadings).
+    StartupReadings m_readings;
+    bool m_readingsTaken = false;
+    bool m_waitingForReadings = false;
+    // The rest of the start (CompleteStart) is done.
+    bool m_startCompleted = false;
+    // [common] detusb and sysinf_open.
+    int m_detectUsb = 0;
+    int m_sysinfOpen = 0;
     // The status button shown while a script or menu program runs.
     std::unique_ptr<scriptbtn> m_pStatusButton;
     // The result screen's note that the automatic report of an unattended run was not written.
@@ -117,9 +127,22 @@ public:
     // The launcher's exit code: 1 when an unattended run (auto_exit) ended without its report.
     int m_exitCode = 0;
 
+    // Reads the settings file: the settings kept and the keys that the start reads.
     void ReadConfig();
     // The summary text of the machine for the menu screen; also sets m_winPE and m_model.
     void sysinf(CString& text);
+    // The part of the start that the first sight of the menu screen does not need, done once the
+    // window has shown and painted, or at once by the first action that needs it: the result
+    // screen's controls are made and laid out and the readings of the machine are started.
+    void CompleteStart();
+    // Once the machine record and the activation value are in: the record becomes g_SysInfo and
+    // the summary field is filled (then the System information window opens when sysinf_open asks
+    // for it). Does nothing before, and after the first time.
+    void TakeStartupReadings();
+    // Completes the start and waits, handling messages, until the readings are in and taken; false
+    // when the action asking should not go on (another one is waiting already, or the window is
+    // closing).
+    bool WaitForStartupReadings();
     void SwitchScreen(int screen);
     void OnScriptButton(UINT id);
     void RunCommandLineScript();
@@ -159,6 +182,7 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point);
     void OnRButtonDown(UINT flags, CPoint point);
     LRESULT OnMenuProgramEnded(WPARAM error, LPARAM exitCode);
+    LRESULT OnStartupReading(WPARAM, LPARAM);
 
     // WinPE system menu, Wi-Fi switch and indicators.
     void BuildWinPEMenu();
@@ -179,6 +203,9 @@ private:
     }
     // Loads the background picture (the skin when it fits) and the colours that come with it.
     void LoadBackground(COLORREF& buttonColour);
+    // The result screen's own controls: made (list columns, banner, status button, note) and laid
+    // out, all hidden.
+    void BuildResultScreen();
     void LayoutResultScreen();
     void SetMenuButtonsInactive(int inactive);
     void ShowBusy();

@@ -56,6 +56,8 @@ CString MakeMainSummaryText(const SYSINF_INFO& info, const DRIVE_INFO (&drives)[
 
 void CqzlaunchDlg::sysinf(CString& text) {
     DebugLog(L"sysinf() start", 0);
+    // Busy while it runs; as it was found after (it may run while a menu action waits for it).
+    const int busy = g_MenuBusy;
     g_MenuBusy = 1;
     m_winPE = g_SysInfo.winPE;
     m_model = g_SysInfo.pcModel;
@@ -71,5 +73,5 @@ void CqzlaunchDlg::sysinf(CString& text) {
     DebugLog(line, 0);
 
     text = MakeMainSummaryText(g_SysInfo, drives, m_windowsLicensed, m_archText, IsUefiFirmware());
-    g_MenuBusy = 0;
+    g_MenuBusy = busy;
 }

@@ -58,9 +58,12 @@ struct LaunchContext {
 
 // Reads config.ini into the settings (the keys the main window keeps).
 void ReadLaunchSettings(LAUNCH_SETTINGS& s, const LaunchContext& ctx);
+// The same through a reader of the settings file that the caller reads more keys of.
+void ReadLaunchSettings(LAUNCH_SETTINGS& s, const LaunchContext& ctx, ProfileReader& ini);
 // The keys of [common] that the main window reads once at start (detusb, wifi_off, the recovery,
 // battery and BitLocker keys, log_detail, drive_if, storage_if).
 void ReadStartupSettings(LAUNCH_SETTINGS& s, const CString& configPath);
+void ReadStartupSettings(LAUNCH_SETTINGS& s, ProfileReader& ini);
 
 // The file name of menu button i's script: "scr%d.ini", or "scr64%d.ini" on 64-bit Windows.
 CString ScriptFileName(int index, WORD processorArch);

@@ -7,6 +7,8 @@
 systeminformation g_SysInfoWnd;
 
 void CqzlaunchDlg::OpenSystemInformation(int x, int y, SysInfoOpening how) {
+    // The window reads a record of its own: not while the start's record is still being read.
+    if (!WaitForStartupReadings()) return;
     if (how == SYSINFO_TOGGLE) {
         if (g_SysInfoWnd.isOpen) {
             g_SysInfoWnd.Close();

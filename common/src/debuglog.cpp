@@ -7,9 +7,20 @@
 
 int g_DebugLogOn = 0;
 
+namespace {
+// Lines come from the window thread and from workers (the machine record is filled on one): one
+// line is appended at a time.
+SRWLOCK g_logLock = SRWLOCK_INIT;
+}  // namespace
+
 void DebugLog(const CString& text, int enable) {
-    if (enable == 1) g_DebugLogOn = 1;
-    else if (g_DebugLogOn != 1) return;
+    if (enable == 1) __atomic_store_n(&g_DebugLogOn, 1, __ATOMIC_RELEASE);
+    else if (__atomic_load_n(&g_DebugLogOn, __ATOMIC_ACQUIRE) != 1) return;
+
+    ::AcquireSRWLockExclusive(&g_logLock);
+    struct Unlock {
+        ~Unlock() { ::ReleaseSRWLockExclusive(&g_logLock); }
+    } unlock;
 
     CStdioFile file;
     if (!file.Open(GetAppDirectory() + L"hvrlog1.txt",

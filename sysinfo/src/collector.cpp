@@ -47,6 +47,20 @@ CString MakeDigitizerText(int digitizer, int maxTouches, bool japanese) {
     return text;
 }
 
+void ReadWindowsIdentity(SYSINF_INFO& info) {
+    GetWindowsVersionName(info.osName, info.buildNumber, &info.productName);
+    if (info.osName.Find(L"Preinstallation") >= 0) {
+        // In WinPE the installed Windows describes the machine.
+        info.winPE = 1;
+        info.buildNumber = 0;
+        info.computerName.Empty();
+        info.userName.Empty();
+        GetOfflineWindowsInfo(info.osName, info.buildNumber, info.computerName, info.userName);
+    } else {
+        info.winPE = 0;
+    }
+}
+
 int GetSystemInformation(SYSINF_INFO& info) {
     DebugLog(L"Start GetSystemInformation()", 0);
 
@@ -64,9 +78,14 @@ int GetSystemInformation(SYSINF_INFO& info) {
     GetSmbiosBoardInfo(info.boardSerial, info.boardProduct, info.boardVendor);
     info.driveCount = scandrive(nullptr, 16, 0);
     info.opticalDriveCount = scanODD(nullptr, 8);
-    info.gpuCount = ScanGpu(info.gpuNames, 3);
+    // The graphics and camera scans look at the same present devices: listed once for both.
+    std::vector<DeviceRecord> devices;
+    const bool listed = g_PresentDevicesSource(devices);
+    if (listed) info.gpuCount = ScanGpu(devices, info.gpuNames, 3);
+    else info.gpuCount = 0;
     info.bluetoothHostCount = 0;
-    info.usbCameraCount = DetectUsbCam(&info.usbCameraName, 1, 0);
+    if (listed) info.usbCameraCount = DetectUsbCam(devices, &info.usbCameraName, 1, 0);
+    else info.usbCameraCount = 0;
 
     wchar_t name[256];
     DebugLog(L"  PC Name", 0);
@@ -92,17 +111,7 @@ int GetSystemInformation(SYSINF_INFO& info) {
     }
 
     DebugLog(L"  Windows Name", 0);
-    GetWindowsVersionName(info.osName, info.buildNumber, &info.productName);
-    if (info.osName.Find(L"Preinstallation") >= 0) {
-        // In WinPE the installed Windows describes the machine.
-        info.winPE = 1;
-        info.buildNumber = 0;
-        info.computerName.Empty();
-        info.userName.Empty();
-        GetOfflineWindowsInfo(info.osName, info.buildNumber, info.computerName, info.userName);
-    } else {
-        info.winPE = 0;
-    }
+    ReadWindowsIdentity(info);
 
     DebugLog(L"  Battery Info", 0);
     info.batteryPresent = GetBatteryDescription(info.batteryText, 0);

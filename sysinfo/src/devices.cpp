@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/appdir.h"
+#include "common/profile.h"
 #include "common/system.h"
 #include "fw/file.h"
 #include "fw/handle.h"
@@ -100,9 +101,13 @@ bool (*g_PresentDevicesSource)(std::vector<DeviceRecord>& devices) = FetchPresen
 CString (*g_DeviceScanFolder)() = ProgramFolder;
 
 int ScanGpu(CString* names, int limit) {
-    const CString table = g_DeviceScanFolder() + L"module\\gpu.ini";
     std::vector<DeviceRecord> devices;
     if (!g_PresentDevicesSource(devices)) return 0;
+    return ScanGpu(devices, names, limit);
+}
+
+int ScanGpu(const std::vector<DeviceRecord>& devices, CString* names, int limit) {
+    const CString table = g_DeviceScanFolder() + L"module\\gpu.ini";
     std::vector<std::wstring> found =
         NameDisplayAdapters(devices, limit, [&](const std::wstring& section, const std::wstring& key) {
             return ProfileText(table, section.c_str(), key.c_str(), kTableValueChars).str();
@@ -112,20 +117,26 @@ int ScanGpu(CString* names, int limit) {
 }
 
 int DetectUsbCam(CString* names, int limit, int startup) {
-    const CString table = g_DeviceScanFolder() + L"module\\usbcam.ini";
+    std::vector<DeviceRecord> devices;
+    if (!g_PresentDevicesSource(devices)) return 0;
+    return DetectUsbCam(devices, names, limit, startup);
+}
+
+int DetectUsbCam(const std::vector<DeviceRecord>& devices, CString* names, int limit, int startup) {
+    const CString file = g_DeviceScanFolder() + L"module\\usbcam.ini";
+    // The keyword table is one section of up to a hundred keys: read at once.
+    ProfileReader table(file);
     std::vector<std::wstring> keywords(std::begin(kCameraKeywords), std::end(kCameraKeywords));
     for (int i = 0; i < kKeywordKeys; ++i) {
         CString key;
         key.Format(L"name%d", i);
-        CString keyword = ProfileText(table, L"detect", key, kKeywordChars);
+        CString keyword = table.String(L"detect", key, L"", kKeywordChars - 1);
         if (!keyword.IsEmpty()) keywords.push_back(keyword.str());
     }
     // The scan modes help set the keyword table up on a new machine: only the start-up call runs
     // them, so that no fill of the machine record shows a box or writes a file.
-    int mode = startup ? static_cast<int>(::GetPrivateProfileIntW(L"scan", L"get", 0, table)) : 0;
+    int mode = startup ? table.Int(L"scan", L"get", 0) : 0;
 
-    std::vector<DeviceRecord> devices;
-    if (!g_PresentDevicesSource(devices)) return 0;
     CameraScan scan = ScanCameras(devices, keywords, limit, mode == 3, Lowered);
     StoreNames(scan.names, names, limit);
 
@@ -134,7 +145,7 @@ int DetectUsbCam(CString* names, int limit, int startup) {
         for (size_t k = 0; k < values.size(); ++k) {
             CString key;
             key.Format(L"name%d", static_cast<int>(k));
-            ::WritePrivateProfileStringW(L"scan", key, values[k].c_str(), table);
+            ::WritePrivateProfileStringW(L"scan", key, values[k].c_str(), file);
         }
     } else if (mode == 2) {
         ::MessageBoxW(nullptr, JoinCandidates(scan.candidates).c_str(), L"USBCAM detection", MB_OK);

@@ -50,7 +50,9 @@ TEST(LauncherSummary, LanguageOfThisMachinesSummaryUnderWine) {
     ASSERT_TRUE(p.Start(folder.Path(L"halvorn.exe"), L"", folder.Path()));
     HWND w = p.WaitWindow(L"QZコンソール", kWaitMs);
     ASSERT_NE(nullptr, w);
-    const std::wstring text = e2e::ItemText(w, 1042);
+    // The window shows first; the field is filled once the machine record is in.
+    std::wstring text;
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !(text = e2e::ItemText(w, 1042)).empty(); }, kWaitMs));
     e2e::PressCloseButton(w);
     EXPECT_TRUE(p.WaitExit(kWaitMs));
 

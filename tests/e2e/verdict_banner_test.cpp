@@ -50,12 +50,13 @@ TEST(VerdictBanner, EachVerdictInItsColoursOnTheResultScreen) {
         ASSERT_TRUE(p.Start(folder.Path(L"halvorn.exe"), L"/scr:0", folder.Path()));
         HWND main = p.WaitWindow(e2e::kLauncherTitle, kWaitMs);
         ASSERT_NE(nullptr, main);
-        HWND banner = ::GetDlgItem(main, kBanner);
-        ASSERT_NE(nullptr, banner);
+        // The result screen's controls are made once the menu screen has shown.
+        HWND banner = nullptr;
         ASSERT_TRUE(e2e::WaitUntil(
             [&] {
+                banner = ::GetDlgItem(main, kBanner);
                 return folder.Exists(L"auto.csv") && ::IsWindowVisible(::GetDlgItem(main, kResultList)) &&
-                       ::IsWindowVisible(banner);
+                       banner != nullptr && ::IsWindowVisible(banner);
             },
             kWaitMs));
         RECT r{};

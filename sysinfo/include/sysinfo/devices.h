@@ -17,6 +17,10 @@ int ScanGpu(CString* names, int limit);
 // (message box, [scan] keys, camdetection.txt) run only when startup is not 0: the start-up call
 // of the main window, never a fill of the machine record.
 int DetectUsbCam(CString* names, int limit, int startup);
+// The same two scans over a list of the present devices already fetched (the collector lists the
+// devices once for both).
+int ScanGpu(const std::vector<DeviceRecord>& devices, CString* names, int limit);
+int DetectUsbCam(const std::vector<DeviceRecord>& devices, CString* names, int limit, int startup);
 // Serial ports of the port map, one "%s [%s]" line each, into list when it is not null; returns
 // their number. Without a port map: 0, list unchanged.
 int ScanComPorts(CString* list);

@@ -61,6 +61,12 @@ extern SYSINF_INFO g_SysInfo;
 // Fills the whole record; always returns 1 (a reading that fails leaves its fallback).
 int GetSystemInformation(SYSINF_INFO& info);
 
+// The Windows part of the record, a step of GetSystemInformation: osName, buildNumber,
+// productName and winPE; in WinPE those of the installed Windows, with its computer name and
+// registered owner in computerName and userName. Outside WinPE a few registry values: cheap
+// enough for a caller that needs the WinPE flag before the whole record is in.
+void ReadWindowsIdentity(SYSINF_INFO& info);
+
 // The pause between BIOS reads that find no vendor: Sleep, or a recorder in tests.
 extern void (*g_SysInfoWait)(DWORD milliseconds);
 

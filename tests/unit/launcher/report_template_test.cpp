@@ -134,6 +134,11 @@ protected:
         ::GetCurrentDirectoryW(MAX_PATH, cwd);
         cwd_ = cwd;
         dlg_.reset(new CqzlaunchDlg);
+        // The template's values come from a fresh record of the machine (the window's own record
+        // is read after it shows): the expected lines take its computer name from one too.
+        SYSINF_INFO fresh;
+        GetSystemInformation(fresh);
+        g_SysInfo.computerName = fresh.computerName;
         CqzlaunchDlg& d = *dlg_;
         d.m_appDir = dir.path;
         d.m_configPath = dir.Write(L"config.ini", L"[log]\r\ntemplate=t_log.ini\r\n[log_eng]\r\ntemplate=t_eng.ini\r\n");
