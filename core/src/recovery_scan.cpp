@@ -209,3 +209,53 @@ RecoveryFace DecideRecoveryFace(const RecoveryScan& scan, bool win10, bool detai
 }
 
 int RecoveryDialogMode(const RecoveryScan& scan) { return scan.CleanResult() == 1 ? 0 : 2; }
+
+namespace {
+
+std::wstring Hex(uint64_t value, bool upper) {
+    const wchar_t* digits = upper ? L"0123456789ABCDEF" : L"0123456789abcdef";
+    std::wstring text;
+    do {
+        text.insert(text.begin(), digits[value & 0xF]);
+        value >>= 4;
+    } while (value != 0);
+    return text;
+}
+
+}  // namespace
+
+std::wstring RecoveryReport(const std::vector<RecoveryPartition>& listed, bool win10, bool japanese) {
+    std::wstring text;
+    if (win10) text += japanese ? L"Windows 10がインストールされています\r\n\r\n" : L"Windows 10 found\n\n";
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const RecoveryPartition& p = listed[i];
+        const std::wstring index = std::to_wstring(i), drive = std::to_wstring(p.drive),
+                           number = std::to_wstring(p.entry.number),
+                           offset = std::to_wstring(p.entry.startingOffset / 1000000000),
+                           used = std::to_wstring(p.volume.usedMB), total = std::to_wstring(p.volume.totalMB);
+        const bool mbr = p.entry.style == kPartitionStyleMbr;
+        if (japanese) {
+            text += index + L":  ドライブ" + drive + L" : パーティション" + number + L"(開始オフセット：" + offset + L" GB)\r\n";
+            text += L"   ファイルシステム：\t" + p.volume.fileSystem + L"\r\n";
+            text += L"   ボリュームラベル：\t" + p.volume.label + L"\r\n";
+            text += L"   使用容量：\t" + used + L" MB / " + total + L" MB\r\n";
+            if (mbr) text += L"   パーティション スタイル MBR [ID：0x" + Hex(p.entry.mbrType, true) + L"]\r\n";
+            else text += L"   パーティション スタイル GPT [Attr：0x" + Hex(p.entry.gptAttributes, false) + L"]\r\n";
+            text += L"\r\n";
+        } else {
+            text += index + L":  Drive" + drive + L" : Partition" + number + L" (Offset：" + offset + L" GB)\n";
+            text += L"   File system：\t" + p.volume.fileSystem + L"\n";
+            text += L"   Volume label：\t" + p.volume.label + L"\n";
+            text += L"   Used：\t" + used + L" MB / " + total + L" MB\n";
+            if (mbr) text += L"   Partition type MBR [ID：0x" + Hex(p.entry.mbrType, true) + L"]\r\n";
+            text += L"\n";
+        }
+    }
+    return text;
+}
+
+std::wstring RecoveryCaption(bool japanese) { return japanese ? L"リカバリー領域情報" : L"Recovery area information"; }
+
+std::wstring RecoveryNotFoundText(bool japanese) {
+    return japanese ? L"リカバリー領域が見つかりません。" : L"No Recovery area is detected.";
+}

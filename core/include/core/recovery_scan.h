@@ -142,3 +142,13 @@ struct RecoveryFace {
 RecoveryFace DecideRecoveryFace(const RecoveryScan& scan, bool win10, bool detailMode);
 // The detail dialog's mode after a click: 0 found, 2 partitions need a check by eye.
 int RecoveryDialogMode(const RecoveryScan& scan);
+
+// The report of a click: the Windows 10 line when win10, then per listed partition (numbered from
+// 0) its drive, number, offset in GB (bytes / 1000000000, truncated), file system, label, used and
+// total MB and, for MBR, the type id; in Japanese the other styles show the GPT attributes. The
+// colons after the words are full-width. Japanese lines end in "\r\n", English ones mostly in "\n".
+std::wstring RecoveryReport(const std::vector<RecoveryPartition>& listed, bool win10, bool japanese);
+// The report's caption: "リカバリー領域情報" / "Recovery area information".
+std::wstring RecoveryCaption(bool japanese);
+// The message that nothing was found.
+std::wstring RecoveryNotFoundText(bool japanese);
