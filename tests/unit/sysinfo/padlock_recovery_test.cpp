@@ -213,4 +213,18 @@ TEST(RecoveryFetch, WineAnswersNoLayout) {
     EXPECT_TRUE(listed.empty());
 }
 
+// A volume Wine answers for (C:): its file system and sizes; a root that is no device: nothing.
+TEST(RecoveryFetch, VolumeFields) {
+    RecoveryVolume volume;
+    ReadVolumeAt(L"C:\\", &volume);
+    EXPECT_FALSE(volume.fileSystem.empty());
+    EXPECT_GT(volume.totalMB, 0u);
+    EXPECT_LE(volume.usedMB, volume.totalMB);
+
+    RecoveryVolume none;
+    ReadVolumeAt(L"!:\\", &none);  // no such device: everything stays empty
+    EXPECT_TRUE(none.label.empty());
+    EXPECT_EQ(0u, none.totalMB);
+}
+
 }  // namespace
