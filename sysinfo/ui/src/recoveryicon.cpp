@@ -185,7 +185,7 @@ void ParIcon::OnClicked() {
         ::MessageBoxW(m_hWnd, report.c_str(), caption.c_str(), MB_OK);
         return;
     }
-    recinfo_wy dialog(this);
+    recinfo_wy dialog(GetParent());
     dialog.mode = static_cast<WORD>(cleanResult == 1 ? 0 : 2);
     dialog.reportText = report.c_str();
     dialog.DoModal();
@@ -200,7 +200,7 @@ void ParIcon::ShowRecoveryInfo() {
         ::MessageBoxW(m_hWnd, RecoveryNotFoundText(japanese != 0).c_str(), RecoveryCaption(japanese != 0).c_str(), MB_OK);
         return;
     }
-    recinfo_wy dialog(this);
+    recinfo_wy dialog(m_hWnd ? GetParent() : nullptr);
     dialog.mode = 1;
     dialog.DoModal();
 }
