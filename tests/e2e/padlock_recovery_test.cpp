@@ -225,6 +225,31 @@ TEST_F(PadlockAndRecovery, PlacesAndVisibility) {
     }
 }
 
+// The result screen hides both symbols; the main menu shows them again.
+TEST_F(PadlockAndRecovery, HiddenOnTheResultScreen) {
+    // A script without items ends at once, on the result screen.
+    folder.WriteIni(L"scr640.ini", L"[COMMON]\r\ncaption=Empty\r\n");
+    Program p;
+    HWND main = Start(p,
+                      L"[common]\r\nbattery_info=1\r\nrecovery_info=1\r\nbitlocker_info=1\r\n"
+                      L"[script64]\r\nexec1=internal\r\n[log]\r\nshow=0\r\n",
+                      nullptr, nullptr);
+    ASSERT_NE(nullptr, main);
+    HWND recovery = IndicatorAt(main, 900), padlock = IndicatorAt(main, 855);
+    ASSERT_NE(nullptr, recovery);
+    ASSERT_NE(nullptr, padlock);
+    const int kMainMenuButton = 1024, kResultList = 1004;
+    auto resultScreen = [&] { return ::IsWindowVisible(::GetDlgItem(main, kResultList)) != FALSE; };
+    auto symbols = [&] { return ::IsWindowVisible(recovery) != FALSE && ::IsWindowVisible(padlock) != FALSE; };
+    auto noSymbol = [&] { return !::IsWindowVisible(recovery) && !::IsWindowVisible(padlock); };
+    EXPECT_TRUE(symbols());
+    ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kMenuButton0, BN_CLICKED), 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return resultScreen() && noSymbol(); }, kStartMs));
+    ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kMainMenuButton, BN_CLICKED), 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !resultScreen() && symbols(); }, kStartMs));
+    Close(p, main);
+}
+
 // Recorded TPM and BitLocker answers: the padlock's colour, closed, and its message on a click.
 TEST_F(PadlockAndRecovery, PadlockFromRecordedAnswers) {
     struct Case {
