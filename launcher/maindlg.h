@@ -12,9 +12,8 @@
 #include "settings.h"
 #include "startup_readings.h"
 #include "sysinfo/ui/batteryicon.h"
-
-class bitIcon;
-class ParIcon;
+#include "sysinfo/ui/padlock.h"
+#include "sysinfo/ui/recoveryicon.h"
 
 // Process-wide values of the launcher.
 extern int g_IsAdmin;
@@ -100,10 +99,11 @@ public:
     const wchar_t* m_shareName = L"QZ_TEST_SHARE";
     CEdit m_summaryEdit;
     CString m_summaryText;
-    // The battery indicator; it lives as long as the window object.
+    // The indicators; they live as long as the window object. The padlock and the recovery
+    // indicator are made for an administrator only.
     std::unique_ptr<CBatteyIcon> m_pBatteryIcon;
-    bitIcon* m_pBitLockerIcon = nullptr;
-    ParIcon* m_pRecoveryIcon = nullptr;
+    std::unique_ptr<bitIcon> m_pBitLockerIcon;
+    std::unique_ptr<ParIcon> m_pRecoveryIcon;
     int m_keySelection = -1;
     int m_scrButton = -1;
     int m_japanese = 0;

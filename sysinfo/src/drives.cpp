@@ -139,12 +139,15 @@ bool ReadDrive(StorageDevice& drive, int removable, DRIVE_INFO& info) {
 
 }  // namespace
 
-StorageSystem& WindowsStorageSystem() {
-    static WindowsSystem system;
-    return system;
-}
+namespace {
+WindowsSystem g_windowsSystem;
+}  // namespace
 
-StorageSystem* g_StorageSystem = &WindowsStorageSystem();
+StorageSystem& WindowsStorageSystem() { return g_windowsSystem; }
+
+// An address: set before any constructor runs, so that a test build may put its own system here
+// from a static object of its own.
+StorageSystem* g_StorageSystem = &g_windowsSystem;
 
 int QueryStorageProperty(StorageDevice& drive, CString& model, CString& serial, CString& revision) {
     std::vector<uint8_t> buffer = NvmeIdentifyQuery();
