@@ -79,8 +79,10 @@ uint32_t FileTestFirstNumber(uint32_t seed);
 std::wstring FileTestName(uint32_t number);
 // The number after a folder name that is taken (0 after 9999).
 uint32_t FileTestNextNumber(uint32_t number);
-// How many numbers a run tries before it gives up on a volume whose names are all taken.
-constexpr uint32_t kFileTestNameTries = 1000;
+// How many numbers a run tries before it gives up on a volume whose names are all taken: every
+// name, so that leftovers of earlier runs (even all of the first thousand) never make a volume
+// look unformatted.
+constexpr uint32_t kFileTestNameTries = 10000;
 // The folder "X:\name" and the file "X:\name\name" of a volume and a name.
 std::wstring FileTestFolder(const std::wstring& volume, const std::wstring& name);
 std::wstring FileTestFile(const std::wstring& volume, const std::wstring& name);
