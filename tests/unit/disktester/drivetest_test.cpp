@@ -452,6 +452,27 @@ TEST_F(Engine, AStoppedRunEndsEveryDrive) {
     EXPECT_TRUE(view.Badges(0, 1).empty()) << "no result badge for a stopped drive";
 }
 
+// The window closes during a drive's file test: the file test says so through the tile, and the
+// drive ends as a stopped one (no badge, "stopped", read failed), never as passed.
+TEST_F(Engine, AFileTestCutShortByTheStopEndsTheDriveAsStopped) {
+    LinkedDrive one(1, 40 * MiB);
+    ASSERT_TRUE(one.ok());
+    Tile(1);
+    StepClock clock(10);
+    DiskTestRun run(state, view, clock);
+    run.m_rescan = rescan;
+    run.m_fileTest = [&](CDriveStatic& t) {
+        state.runEnabled = 0;
+        t.testState = TEST_STARTED;
+        return BYTE(FILE_TEST_PASSED);
+    };
+    RunAll(run, false, true);
+    EXPECT_EQ(0x81, DriveByte(1)) << "selected, not ended, read failed";
+    EXPECT_EQ(TEST_FAILED, tiles[0]->testState);
+    EXPECT_EQ(kTestStoppedText, view.LastProgress(0).progress);
+    EXPECT_TRUE(view.Badges(0, 1).empty()) << "no result badge for a stopped drive";
+}
+
 // A quick run: at most 98 % until its end, then 100 %; the time runs out long before the disk's
 // end (four minutes pass between readings), and the run ends with the blocks near the disk's end.
 TEST_F(Engine, QuickRunEndsWhenItsTimeIsUp) {
