@@ -36,7 +36,8 @@ using testkit::VolumeLetter;
 const wchar_t kTitle[] = L"QZ ディスクテスト";
 const DWORD kWaitMs = 120000;
 const ULONGLONG MiB = 1ull << 20;
-const int kStatus = 1007, kInformation = 1008;
+const int kStatus = 1007, kInformation = 1008, kFullTest = 1009, kClose = 1011, kFirstTile = 8176;
+const int kMessageText = 1012, kMessageTitle = 1013;
 
 std::wstring FromEnvironment(const wchar_t* name) {
     wchar_t value[1024];
@@ -64,7 +65,7 @@ uint64_t WrittenKB() {
 class PlatterunFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string device = Narrow(FromEnvironment(L"QZ_LOOP_DEVICE"));
+        device = Narrow(FromEnvironment(L"QZ_LOOP_DEVICE"));
         if (device.empty()) GTEST_SKIP() << "no loop volume: the test runs through tests/helpers/loopvolume/loop_volume.sh";
         VolumeLetter::RemoveLeftovers("/tmp/qzloop.");
         letter.reset(new VolumeLetter(Narrow(FromEnvironment(L"QZ_LOOP_FOLDER")), device));
@@ -165,6 +166,7 @@ protected:
         return at == std::string::npos ? std::string() : report.substr(at);
     }
 
+    std::string device;  // the loop device
     std::unique_ptr<VolumeLetter> letter;
     std::wstring volume;  // "D:", the letter of the loop volume
     ShipFolder folder;
@@ -263,6 +265,50 @@ TEST_F(PlatterunFileTest, FoldersLeftByAnEarlierRunDoNotFailTheNext) {
     const std::vector<std::wstring> left = Entries();
     EXPECT_EQ(1001u, left.size()) << "the old folders and lost+found, nothing of this run";
     EXPECT_EQ(L"hvrntmp0999.tmp", left.size() > 999 ? left[999] : L"");
+}
+
+// A volume on drive 1 on which no folder can be made (here the same volume seen read-only) may
+// not be formatted: in a run started by hand with FORMAT=1 the warning box names it and the run
+// waits for OK; the drive then fails with "Partition Format error".
+TEST_F(PlatterunFileTest, AVolumeWhereNoFolderCanBeMadeIsNamedInTheWarningBox) {
+    VolumeLetter readOnly(Narrow(FromEnvironment(L"QZ_LOOP_READONLY")), device, static_cast<wchar_t>(volume[0] + 1));
+    ASSERT_TRUE(readOnly.ok());
+    const std::wstring ro = readOnly.Drive();
+    folder.WriteIni(L"QZDrive.cfg", L"[GENERAL]\r\nLOG_PATH=\\reports\\\r\nFORMAT=1\r\nFILE_WRITE_DRIVE=" +
+                                        ro.substr(0, 1) + L"\r\nFILE_WRITE_CAP=1\r\n");
+    ResultBlock block;
+    Program p;
+    ASSERT_TRUE(p.Start(folder.Path(L"platterun.exe"), L"/lrun.txt /r" + block.name, folder.Path()));
+    HWND w = p.WaitWindow(kTitle, kWaitMs);
+    ASSERT_NE(nullptr, w) << "no main window";
+    HWND tile = ::GetDlgItem(w, kFirstTile);
+    ASSERT_NE(nullptr, tile);
+    RECT r{};
+    ::GetClientRect(tile, &r);
+    const int side = r.bottom / 3;
+    ::PostMessageW(tile, WM_LBUTTONUP, 0, MAKELPARAM(5 + side / 2, side + side / 2));
+    ::PostMessageW(w, WM_COMMAND, MAKEWPARAM(kFullTest, BN_CLICKED), 0);
+
+    HWND box = e2e::FindWindowWithControl(p, kMessageText, kWaitMs);
+    ASSERT_NE(nullptr, box) << "the warning box";
+    EXPECT_EQ(L"ファイルアクセスエラー", e2e::ItemText(box, kMessageTitle));
+    EXPECT_EQ(L"ドライブ" + ro + L"はフォーマットされていない可能性があります。", e2e::ItemText(box, kMessageText));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(w, kFullTest))) << "the run waits for OK";
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ItemText(w, kStatus) == L"Fail"; }, kWaitMs))
+        << Utf8(e2e::ItemText(w, kStatus));
+    EXPECT_EQ(L"[Information]\r\n[#1] - ライトエラーが検出されました。\r\n", e2e::ItemText(w, kInformation))
+        << Utf8(e2e::ItemText(w, kInformation));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return folder.Exists(L"reports\\run.txt"); }, kWaitMs));
+    report = folder.Read(L"reports\\run.txt");
+    EXPECT_EQ(0u, DriveReport().find(Sjis(L"[Drive #:1]\r\nテスト結果:Fail\r\n物理リードテスト:PASS\r\n"
+                                            L"ファイルアクセステスト:Partition Format error\r\n")))
+        << report;
+    EXPECT_NE(std::string::npos, DriveReport().find(Sjis(L"ボリューム:( " + volume + ro + L")\r\n"))) << report;
+    EXPECT_EQ(0x07, static_cast<BYTE>(block.Bytes()[2])) << Hex(block.Bytes());
+    ::PostMessageW(w, WM_COMMAND, MAKEWPARAM(kClose, BN_CLICKED), 0);
+    EXPECT_TRUE(p.WaitExit(kWaitMs));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 # A real volume for the disk tester's file test, around one test command: a small ext4 image on a
 # loop device, mounted in a folder of its own. The command runs with
 #   QZ_LOOP_FOLDER   the folder the volume is mounted on (a Unix path),
+#   QZ_LOOP_READONLY a second folder with the same volume, read-only (no folder can be made there),
 #   QZ_LOOP_DEVICE   the loop device (/dev/loopN),
 #   QZ_LOOP_WRITTEN  the file system's count of kilobytes written to the device, as a Windows path,
 # and the volume goes again when it ends. The test gives the volume its drive letter itself,
@@ -18,7 +19,9 @@ device=""
 
 undo() {
   if [ -n "$dir" ]; then
-    if mountpoint -q "$dir/volume"; then umount "$dir/volume" || umount -l "$dir/volume"; fi
+    for m in "$dir/readonly" "$dir/volume"; do
+      if mountpoint -q "$m"; then umount "$m" || umount -l "$m"; fi
+    done
     [ -n "$device" ] && losetup -d "$device" 2>/dev/null
     rm -rf "$dir"
   fi
@@ -38,10 +41,14 @@ make_volume() {
   mkdir "$dir/volume"
   mount "$device" "$dir/volume" || { echo "$device cannot be mounted; no loop volume."; return 1; }
   chmod 0777 "$dir/volume"
+  mkdir "$dir/readonly"
+  { mount --bind "$dir/volume" "$dir/readonly" && mount -o remount,bind,ro "$dir/readonly"; } ||
+    { echo "No read-only view of $device."; return 1; }
   QZ_LOOP_FOLDER="$dir/volume"
+  QZ_LOOP_READONLY="$dir/readonly"
   QZ_LOOP_DEVICE="$device"
   QZ_LOOP_WRITTEN="Z:$(echo "/sys/fs/ext4/$(basename "$device")/lifetime_write_kbytes" | tr '/' '\\')"
-  export QZ_LOOP_FOLDER QZ_LOOP_DEVICE QZ_LOOP_WRITTEN
+  export QZ_LOOP_FOLDER QZ_LOOP_READONLY QZ_LOOP_DEVICE QZ_LOOP_WRITTEN
   echo "Loop volume $device ($size) on $dir/volume"
 }
 
