@@ -268,7 +268,11 @@ void DiskTestRun::DriveTest(CDriveStatic& tile, int index, bool quick, bool para
     }
 
     BYTE file = 0;
-    if (surface.fileTest && m_fileTest) file = m_fileTest(tile);
+    if (surface.fileTest && m_fileTest) {
+        file = m_fileTest(tile);
+        // A file test that the run's stop cut short ends the drive as a stopped read does.
+        if (tile.testState == TEST_STARTED) surface.read = READ_FAILED;
+    }
 
     const DriveRead read = surface.read;
     const bool notTested = read == READ_NOT_TESTED;

@@ -60,7 +60,8 @@ public:
     DiskTestRun& operator=(const DiskTestRun&) = delete;
 
     // The file write/read test of a drive after its surface read: its code F (0 passed, or nothing
-    // to test on the drive). Unset, every drive gets 0.
+    // to test on the drive). Unset, every drive gets 0. A test that the run's stop cut short sets
+    // the tile's testState back to TEST_STARTED: the drive then ends as stopped.
     std::function<BYTE(CDriveStatic& tile)> m_fileTest;
     // The scan of a drive after its test, which refreshes the tile's smartState. Unset: ScanDrive
     // of the tile's drive.

@@ -7,6 +7,7 @@
 #include "common/appdir.h"
 #include "common/fonts.h"
 #include "core/disktest_settings.h"
+#include "filetest.h"
 #include "fw/worker.h"
 #include "library.h"
 #include "report.h"
@@ -155,6 +156,9 @@ BOOL CPlatterunDlg::OnInitDialog() {
     m_twoRows = UsesTwoRows(listed) ? 1 : 0;
     if (m_twoRows) m_tileArea.bottom = m_tileArea.top + m_tileArea.Height() / 2;
     BuildDriveTiles();
+    // Which volume of which drive the file test writes on; its sizes come at each run.
+    PlanFileTest();
+    m_run.m_fileTest = [this](CDriveStatic& tile) { return FileTestOfTile(tile); };
 
     // The automatic start: /a1 a full run, any other value a quick one.
     if (m_autoMode != 0) StartTests(m_autoMode != 1);
@@ -378,6 +382,25 @@ void CPlatterunDlg::TileProgress(int tile, int percent, const std::wstring& text
 }
 
 void CPlatterunDlg::RunFinished() { PostMessage(WM_RUN_FINISHED); }
+
+BYTE CPlatterunDlg::FileTestOfTile(CDriveStatic& tile) {
+    int index = -1;
+    for (int i = 0; i < kMaxListedDrives; ++i)
+        if (m_tileSlots[i] == &tile) index = i;
+    FileTestHooks hooks;
+    hooks.progress = [this, index](int percent, const std::wstring& text) { TileProgress(index, percent, text, true); };
+    hooks.stopped = [] { return g_runState.runEnabled == 0; };
+    // The notice of a volume without file system, when FORMAT asks for it; an automatic run never
+    // waits for a box that nobody may answer (the tile and the report say it all the same).
+    if (g_settings.formatNotice != 0 && m_autoMode == 0)
+        hooks.notice = [](const std::wstring& title, const std::wstring& text) {
+            ShowFileTestNotice(title, text, [] { return g_runState.runEnabled == 0; });
+        };
+    const FileTestOutcome outcome = RunDriveFileTest(tile.driveNumber, g_fileTestPlan, g_settings.fileWriteCap.str(),
+                                                     CurrentFileTestVolumes(), m_clock, hooks);
+    if (outcome.stopped) tile.testState = TEST_STARTED;
+    return outcome.code;
+}
 
 CDriveStatic* CPlatterunDlg::TileAt(WPARAM index) const {
     return index < static_cast<WPARAM>(kMaxListedDrives) ? m_tileSlots[index] : nullptr;

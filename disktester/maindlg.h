@@ -123,6 +123,8 @@ private:
     void TileResult(int tile, BYTE value, BadgeText text, int mode) override;
     void TileProgress(int tile, int percent, const std::wstring& text, bool withText) override;
     void RunFinished() override;
+    // The file write/read test of a tile's drive, on its worker (DiskTestRun::m_fileTest).
+    BYTE FileTestOfTile(CDriveStatic& tile);
 
     // The end of a run: the verdict, the report, the result block, the buttons and /s. While the
     // window closes (closing), nothing is shown and nothing is asked.

@@ -15,6 +15,7 @@
 #include "disktester_test_util.h"
 #include "drivetest.h"
 #include "drivetile.h"
+#include "filetest_volumes.h"
 #include "testkit/linked_drive.h"
 
 namespace {
@@ -334,6 +335,40 @@ TEST_F(Engine, FileTestFailureIsAFileFailureNotAReadError) {
     EXPECT_EQ(0, tiles[0]->fileResult);
 }
 
+// The drive's file test reads back other bytes than it wrote: the drive fails with a file read
+// error (the surface read passed), and the test's folder is gone again.
+TEST_F(Engine, ReadBackThatDiffersFailsTheDriveWithAFileReadError) {
+    LinkedDrive one(1, 40 * MiB);
+    ASSERT_TRUE(one.ok());
+    Tile(1);
+    StepClock clock(10);
+    DiskTestRun run(state, view, clock);
+    run.m_rescan = rescan;
+    disktest::FolderVolumes volumes;
+    volumes.Add(L"V:", 10 * MiB);
+    volumes.fault = {"read", 3, 0, 0, true};
+    FileTestPlan plan;
+    plan[0].volume = L"V:";
+    plan[0].driveNumber = 1;
+    run.m_fileTest = [&](CDriveStatic& t) {
+        return RunDriveFileTest(t.driveNumber, plan, L"1", volumes, clock, FileTestHooks()).code;
+    };
+    RunAll(run, false, true);
+
+    EXPECT_EQ(FILE_TEST_READ_FAILED, tiles[0]->fileResult);
+    EXPECT_EQ(TEST_FAILED, tiles[0]->testState);
+    EXPECT_EQ(0x07, DriveByte(1)) << "read result 1 kept; bits 6 and 7 clear";
+    DriveResultState s;
+    s.testState = tiles[0]->testState;
+    s.fileResult = tiles[0]->fileResult;
+    s.failed = tiles[0]->failed;
+    EXPECT_EQ("File Read Error", DriveResultText(s, 2));
+    EXPECT_EQ("PASS", DriveResultText(s, 3)) << "the surface read";
+    EXPECT_EQ("Fail", DriveResultText(s, 1));
+    EXPECT_EQ(3, volumes.Made("read")) << "the first piece that differs ends the test";
+    EXPECT_TRUE(volumes.Entries(L"V:").empty());
+}
+
 // Every run starts from nothing: a failure and the speeds of the run before are gone.
 TEST_F(Engine, EachRunClearsTheFailureAndTheSpeedsOfTheOneBefore) {
     LinkedDrive one(1, 64 * MiB);
@@ -410,6 +445,27 @@ TEST_F(Engine, AStoppedRunEndsEveryDrive) {
     };
     DiskTestRun run(state, view, clock);
     run.m_rescan = rescan;
+    RunAll(run, false, true);
+    EXPECT_EQ(0x81, DriveByte(1)) << "selected, not ended, read failed";
+    EXPECT_EQ(TEST_FAILED, tiles[0]->testState);
+    EXPECT_EQ(kTestStoppedText, view.LastProgress(0).progress);
+    EXPECT_TRUE(view.Badges(0, 1).empty()) << "no result badge for a stopped drive";
+}
+
+// The window closes during a drive's file test: the file test says so through the tile, and the
+// drive ends as a stopped one (no badge, "stopped", read failed), never as passed.
+TEST_F(Engine, AFileTestCutShortByTheStopEndsTheDriveAsStopped) {
+    LinkedDrive one(1, 40 * MiB);
+    ASSERT_TRUE(one.ok());
+    Tile(1);
+    StepClock clock(10);
+    DiskTestRun run(state, view, clock);
+    run.m_rescan = rescan;
+    run.m_fileTest = [&](CDriveStatic& t) {
+        state.runEnabled = 0;
+        t.testState = TEST_STARTED;
+        return BYTE(FILE_TEST_PASSED);
+    };
     RunAll(run, false, true);
     EXPECT_EQ(0x81, DriveByte(1)) << "selected, not ended, read failed";
     EXPECT_EQ(TEST_FAILED, tiles[0]->testState);
