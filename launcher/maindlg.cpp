@@ -234,8 +234,6 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     m_summaryEdit.SetTabStops(55);
     m_summaryEdit.EnableWindow(TRUE);
 
-    CreateIndicators();
-
     DebugLog(L" init end", 0);
     UpdateData(FALSE);
 
@@ -251,8 +249,10 @@ void CqzlaunchDlg::CompleteStart() {
     if (m_startCompleted) return;
     m_startCompleted = true;
     KillTimer(TIMER_COMPLETE_START);
-    BuildResultScreen();
     m_readings.Start();
+    BuildResultScreen();
+    // The indicators ask WMI and the drives for their states: while the readers work.
+    CreateIndicators();
     m_readings.Notify(m_hWnd, WM_STARTUP_READING);
 }
 

@@ -36,6 +36,14 @@ bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
     return held;
 }
 
+bool WaitForLauncherStart(HWND launcher, DWORD ms) {
+    const int kBanner = 8111;  // made first, in the same message as the indicators
+    if (!WaitUntil([&] { return ::GetDlgItem(launcher, kBanner) != nullptr; }, ms)) return false;
+    // A sent message is handled only once the window's thread is done with the one it handles.
+    DWORD_PTR answer = 0;
+    return ::SendMessageTimeoutW(launcher, WM_NULL, 0, 0, SMTO_NORMAL, ms, &answer) != 0;
+}
+
 ShipFolder::ShipFolder() {
     static unsigned counter = 0;
     wchar_t tmp[MAX_PATH];

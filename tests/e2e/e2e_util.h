@@ -65,6 +65,9 @@ std::wstring DistDir();
 std::wstring TestProgramDir();
 // Checks done() every 50 ms until it holds or the deadline passes; true when it held.
 bool WaitUntil(const std::function<bool()>& done, DWORD ms);
+// The launcher makes its result screen and its indicators once its main window has painted, in
+// one message: waits until the first of them is there and that message has been handled.
+bool WaitForLauncherStart(HWND launcher, DWORD ms);
 std::wstring FixturesDir();
 // Splits text into lines at CR LF.
 std::vector<std::string> Lines(const std::string& text);

@@ -104,6 +104,9 @@ protected:
         EXPECT_TRUE(p.Start(folder.Path(exe), L"", folder.Path()));
         HWND w = p.WaitWindow(kTitle, kStartMs);
         EXPECT_NE(nullptr, w) << "no main window";
+        if (w) {
+            EXPECT_TRUE(e2e::WaitForLauncherStart(w, kStartMs)) << "the indicators were not made";
+        }
         return w;
     }
     void Close(Program& p, HWND w) {
