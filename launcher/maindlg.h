@@ -8,6 +8,7 @@
 #include "controls/flatbutton.h"
 #include "fw/afx.h"
 #include "fw/worker.h"
+#include "filedialogpe.h"
 #include "menurun.h"
 #include "settings.h"
 #include "sysinfo/ui/batteryicon.h"
@@ -109,6 +110,10 @@ public:
     int m_activationRead = -1;
     fw::WorkerThread m_activationReader;
     int m_winPE = 0;
+    // The WinPE system menu's file dialog, made by the start-up.
+    std::unique_ptr<CFileDialogPE> m_pFileDialog;
+    // True from a switch-off of Wi-Fi that netsh did until the switch back on.
+    bool m_wifiSwitchedOff = false;
     // The status button shown while a script or menu program runs.
     std::unique_ptr<scriptbtn> m_pStatusButton;
     // The result screen's note that the automatic report of an unattended run was not written.
@@ -158,6 +163,7 @@ protected:
     // WinPE system menu, Wi-Fi switch and indicators.
     void BuildWinPEMenu();
     void SwitchWifi(bool on);
+    void ShutDownWinPE();
     void CreateIndicators();
     void ShowIndicators(bool show);
     // The System information window: the modeless one toggled (opened at (x, y) when x is 0 or
