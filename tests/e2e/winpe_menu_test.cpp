@@ -10,7 +10,9 @@
 // prefix's registry names the Preinstallation Environment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/e2e_util.h"
@@ -98,6 +100,35 @@ std::vector<std::wstring> StaticTexts(HWND window) {
     return texts;
 }
 
+// The popup menu window that shows (class #32768) of the program; null when none shows in time.
+HWND WaitPopupMenu(const Program& p, DWORD ms) {
+    struct Args {
+        DWORD pid;
+        HWND found;
+    } args{p.Pid(), nullptr};
+    e2e::WaitUntil(
+        [&] {
+            args.found = nullptr;
+            ::EnumWindows(
+                [](HWND h, LPARAM lp) -> BOOL {
+                    auto* a = reinterpret_cast<Args*>(lp);
+                    DWORD pid = 0;
+                    ::GetWindowThreadProcessId(h, &pid);
+                    wchar_t cls[16] = {};
+                    ::GetClassNameW(h, cls, 16);
+                    if (pid == a->pid && ::IsWindowVisible(h) && wcscmp(cls, L"#32768") == 0) {
+                        a->found = h;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&args));
+            return args.found != nullptr;
+        },
+        ms);
+    return args.found;
+}
+
 class WinPEMenu : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -165,6 +196,54 @@ TEST_F(WinPEMenu, ToolsStartByTheirCommands) {
     EXPECT_TRUE(::IsWindowEnabled(main));
     Close(p, main);
     EXPECT_EQ(n, Recorded().size()) << "outside WinPE the close button shuts nothing down";
+}
+
+// The O key opens the system menu; a tool is chosen there by the keyboard, counted up from the
+// menu's end: System Information, a separator, Select file, Notepad, Task manager, CMD, and above
+// them Change resolution when a display-mode program is set. (Another process cannot read the
+// menu's texts: the entries are known by what they start, and the resolution entry's own line
+// by the menu's height.)
+TEST_F(WinPEMenu, SystemMenuOffersTheToolsInOrder) {
+    const struct {
+        int ups;  // after End
+        const char* recorded;
+    } cases[] = {
+        {2, "ShellExecute |  | notepad.exe |  | 5"},
+        {3, "WinExec | taskmgr.exe | 5"},
+        {4, "WinExec | cmd.exe | 5"},
+        {5, "ShellExecute |  | pixmode64.exe |  | 5"},
+    };
+    int menuHeight[2] = {};
+    for (bool pixmode : {true, false}) {
+        SCOPED_TRACE(pixmode ? "with pixmode64" : "without pixmode64");
+        Program p;
+        HWND main = StartMain(p, pixmode ? L"[common]\r\nwinpe=1\r\npixmode64=pixmode64.exe\r\n" : L"[common]\r\nwinpe=1\r\n");
+        ASSERT_NE(nullptr, main);
+        size_t n = 0;
+        for (const auto& c : cases) {
+            if (c.ups == 5 && !pixmode) break;  // above CMD: the window's own entries
+            SCOPED_TRACE(c.ups);
+            ::PostMessageW(main, WM_KEYDOWN, 'O', 0);
+            HWND popup = WaitPopupMenu(p, kStartMs);
+            ASSERT_NE(nullptr, popup);
+            RECT r{};
+            ::GetWindowRect(popup, &r);
+            menuHeight[pixmode ? 1 : 0] = r.bottom - r.top;
+            ::PostMessageW(popup, WM_KEYDOWN, VK_END, 0);
+            for (int i = 0; i < c.ups; ++i) ::PostMessageW(popup, WM_KEYDOWN, VK_UP, 0);
+            ::PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+            ASSERT_TRUE(WaitRecorded(++n));
+            EXPECT_EQ(c.recorded, Recorded()[n - 1]);
+            ASSERT_TRUE(e2e::WaitUntil([&] { return !::IsWindowVisible(popup); }, kStartMs));
+        }
+        Close(p, main);
+        EXPECT_EQ(n, Recorded().size());
+        ::DeleteFileW(folder.Path(L"commands.txt").c_str());
+    }
+    // One line more with the resolution entry: more than a separator, less than two lines.
+    const int extra = menuHeight[1] - menuHeight[0];
+    EXPECT_GE(extra, 12);
+    EXPECT_LE(extra, 40);
 }
 
 // Without a display-mode program the resolution command starts nothing; the window's own
