@@ -318,20 +318,26 @@ TEST_F(WinPEMenu, SystemInformationIsModal) {
 }
 
 // The close button asks for a shutdown only in a detected WinPE with winpe_shutdown 1, and shuts
-// down only on Yes; the window closes in every case.
+// down only on Yes; the window closes in every case. Esc on the menu screen asks only whether to
+// end, and never shuts down.
 TEST_F(WinPEMenu, ShutdownQuestionOnlyInWinPELanguage) {
     const std::string shutdown = "ShellExecute | open | " + SystemProgram(L"cmd.exe") + " | /c wpeutil shutdown | 0";
+    const std::wstring shutdownQuestion = Japanese() ? L"シャットダウンしますか？" : L"Shutdown this PC ?";
+    const std::wstring exitQuestion = Japanese() ? L"終了しますか？" : L"Are you sure you want to exit ?";
     const struct {
         const char* name;
         bool winPE;
         const wchar_t* config;
-        int answer;  // 0: no question expected
+        bool byEscape;
+        const std::wstring* question;  // null: none expected
+        int answer;
         bool shutsDown;
     } cases[] = {
-        {"the menu setting outside WinPE", false, L"[common]\r\nwinpe=1\r\nwinpe_shutdown=1\r\n", 0, false},
-        {"WinPE without the setting", true, L"[common]\r\nwinpe=1\r\nwinpe_shutdown=0\r\n", 0, false},
-        {"WinPE, No", true, L"[common]\r\nwinpe=1\r\n", IDNO, false},
-        {"WinPE, Yes", true, L"[common]\r\nwinpe=1\r\nwinpe_shutdown=1\r\n", IDYES, true},
+        {"the menu setting outside WinPE", false, L"[common]\r\nwinpe=1\r\nwinpe_shutdown=1\r\n", false, nullptr, 0, false},
+        {"WinPE without the setting", true, L"[common]\r\nwinpe=1\r\nwinpe_shutdown=0\r\n", false, nullptr, 0, false},
+        {"WinPE, No", true, L"[common]\r\nwinpe=1\r\n", false, &shutdownQuestion, IDNO, false},
+        {"WinPE, Yes", true, L"[common]\r\nwinpe=1\r\nwinpe_shutdown=1\r\n", false, &shutdownQuestion, IDYES, true},
+        {"WinPE, Esc", true, L"[common]\r\nwinpe=1\r\nwinpe_shutdown=1\r\n", true, &exitQuestion, IDYES, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,13 +350,13 @@ TEST_F(WinPEMenu, ShutdownQuestionOnlyInWinPELanguage) {
         Program p;
         HWND main = StartMain(p, c.config);
         ASSERT_NE(nullptr, main);
-        e2e::PressCloseButton(main);
-        if (c.answer != 0) {
+        if (c.byEscape) ::PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);
+        else e2e::PressCloseButton(main);
+        if (c.question) {
             HWND box = e2e::FindWindowWithControl(p, IDYES, kStartMs);
             ASSERT_NE(nullptr, box);
             EXPECT_EQ(L"", e2e::WindowText(box));
-            EXPECT_EQ(std::vector<std::wstring>{Japanese() ? L"シャットダウンしますか？" : L"Shutdown this PC ?"},
-                      StaticTexts(box));
+            EXPECT_EQ(std::vector<std::wstring>{*c.question}, StaticTexts(box));
             EXPECT_TRUE(Recorded().empty()) << "nothing before the answer";
             ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(c.answer, BN_CLICKED), 0);
         } else {
