@@ -1,6 +1,9 @@
 // The Wi-Fi switch: off at the start (with its notice), on again when the main window goes, and
 // only when the start really switched it off.
+#include <shlwapi.h>
+
 #include "common/debuglog.h"
+#include "common/profile.h"
 #include "maindlg.h"
 #include "resource.h"
 #include "wifi_message.h"
@@ -104,6 +107,25 @@ BOOL wifi_message::DestroyWindow() {
     return CDialog::DestroyWindow();
 }
 
+namespace {
+
+// Whether the command line starts a script that ends the launcher by itself (auto_exit): the
+// script named on it, or the script of the menu button that "/scr:" presses.
+bool StartsUnattendedRun(const CqzlaunchDlg& dlg) {
+    CString script = dlg.m_cmdLineScript;
+    if (script.IsEmpty() && dlg.m_scrButton >= 0 && dlg.m_scrButton < 8) {
+        const bool amd64 = dlg.m_processorArch == PROCESSOR_ARCHITECTURE_AMD64;
+        if ((amd64 ? dlg.m_exec64 : dlg.m_exec32)[dlg.m_scrButton] == L"internal")
+            script.Format(amd64 ? L"%sscr64%d.ini" : L"%sscr%d.ini", dlg.m_scriptsFolder, dlg.m_scrButton);
+    }
+    if (script.IsEmpty()) return false;
+    // The profile functions look for a bare name in the Windows folder, not in the program's.
+    if (::PathIsRelativeW(script)) script = dlg.m_appDir + script;
+    return ReadProfileInt(script, L"COMMON", L"auto_exit", 0) == 1;
+}
+
+}  // namespace
+
 void CqzlaunchDlg::SwitchWifi(bool on) {
     const CString netsh = SystemProgramPath(L"netsh.exe");
     if (on) {
@@ -116,6 +138,11 @@ void CqzlaunchDlg::SwitchWifi(bool on) {
     HiddenRun run = g_RunHiddenSource(netsh, WifiSwitchArguments(false));
     m_wifiSwitchedOff = run.Succeeded();
     if (!m_wifiSwitchedOff) DebugLog(L"Wi-Fi not switched off: " + FailureReason(run), 0);
+    // Nobody answers the notice in an unattended run: the debug log keeps what it would say.
+    if (StartsUnattendedRun(*this)) {
+        DebugLog(L"Wi-Fi notice: " + MakeWifiNotice(false, run).head, 0);
+        return;
+    }
     wifi_message notice(run);
     notice.DoModal();
 }

@@ -420,6 +420,23 @@ TEST_F(WinPEMenu, WifiSwitchAndNoticeLanguage) {
     }
 }
 
+// An unattended run (a script with auto_exit, pressed by "/scr:") does not wait on the notice:
+// Wi-Fi is switched off, the run ends the launcher by itself, and Wi-Fi is switched on again.
+TEST_F(WinPEMenu, UnattendedRunDoesNotWaitOnTheWifiNotice) {
+    const std::string netsh = "Run | " + SystemProgram(L"netsh.exe") + " | interface set interface \"Wi-Fi\" ";
+    folder.WriteIni(L"scr640.ini", L"[COMMON]\r\ncaption=Quick\r\nautorun=1\r\nauto_exit=1\r\nlogfile=quick\r\n"
+                                   L"[ITEM00]\r\ncaption=Missing tester\r\nselect=1\r\nmodule=no_such.exe\r\ntype=tCPU\r\n");
+    folder.WriteIni(L"config.ini", L"[common]\r\nwifi_off=1\r\n[script64]\r\nexec1=internal\r\n[log]\r\nshow=0\r\nlog_format=csv\r\n");
+    ::SetEnvironmentVariableW(L"QZ_RECORDED_COMMANDS", folder.Path(L"commands.txt").c_str());
+    Program p;
+    ASSERT_TRUE(p.Start(folder.Path(L"halvorn_commands.exe"), L"/scr:0 /r:A-17", folder.Path()));
+    DWORD code = 99;
+    ASSERT_TRUE(p.WaitExit(60000, &code)) << "the launcher did not end by itself";
+    EXPECT_EQ(0u, code);
+    EXPECT_TRUE(folder.Exists(L"quick.csv"));
+    EXPECT_EQ((std::vector<std::string>{netsh + "disable", netsh + "enable"}), Recorded());
+}
+
 // Without wifi_off nothing is switched and no notice shows.
 TEST_F(WinPEMenu, NoWifiSwitchWithoutTheSetting) {
     Program p;
