@@ -24,7 +24,7 @@ const wchar_t kBodyJapanese[] =
     L"　PCのWi-Fi機能をONにして「マニュアルテスト」を実施してください。";
 const wchar_t kBodyEnglish[] = L"";
 
-// Why netsh did not switch the adapter, in words of both languages.
+// Why netsh did not switch the adapter: its error or exit code, the same words in both languages.
 CString FailureReason(const HiddenRun& run) {
     CString reason;
     if (!run.started) reason.Format(L"netsh: error %lu", run.error);
