@@ -271,11 +271,9 @@ TEST_F(WinPEMenu, SelectFileOpensTheChosenFile) {
     Program p;
     HWND main = StartMain(p, L"[common]\r\nwinpe=1\r\n");
     ASSERT_NE(nullptr, main);
-    const int kFileName = 0x480, kFileNameCombo = 0x47C;  // edt1, cmb13
-    auto fileDialog = [&] {
-        HWND d = e2e::FindWindowWithControl(p, kFileName, kStartMs);
-        return d ? d : e2e::FindWindowWithControl(p, kFileNameCombo, 0);
-    };
+    // The Explorer-style dialog's file name field: the combo box cmb13.
+    const int kFileName = 0x47C;
+    auto fileDialog = [&] { return e2e::FindWindowWithControl(p, kFileName, kStartMs); };
 
     ::PostMessageW(main, WM_SYSCOMMAND, 0x30, 0);
     HWND dialog = fileDialog();
@@ -290,7 +288,6 @@ TEST_F(WinPEMenu, SelectFileOpensTheChosenFile) {
     dialog = fileDialog();
     ASSERT_NE(nullptr, dialog);
     HWND name = ::GetDlgItem(dialog, kFileName);
-    if (!name) name = ::GetDlgItem(dialog, kFileNameCombo);
     DWORD_PTR r = 0;
     ASSERT_TRUE(::SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()), SMTO_ABORTIFHUNG,
                                       kStartMs, &r));
