@@ -239,6 +239,7 @@ BOOL CqzlaunchDlg::OnInitDialog() {
 
     if (m_scrButton != -1) SetTimer(TIMER_SCR_BUTTON, 1000);
     SetTimer(TIMER_COMMAND_LINE_SCRIPT, 1000);
+    m_pFileDialog = std::make_unique<CFileDialogPE>();
 
     // The rest once the window has painted: a timer's message comes only when no other waits.
     SetTimer(TIMER_COMPLETE_START, 1);
@@ -625,8 +626,7 @@ void CqzlaunchDlg::OnBnClickedExit() {
     if (m_winPE && m_winpeShutdown == 1) {
         CString question;
         question.LoadString(IDS_SHUTDOWN_QUESTION);
-        if (::MessageBoxW(m_hWnd, question, L"", MB_YESNO) == IDYES)
-            ::ShellExecuteW(nullptr, L"open", L"X:\\Windows\\System32\\cmd.exe", L"/c wpeutil shutdown", nullptr, SW_HIDE);
+        if (::MessageBoxW(m_hWnd, question, L"", MB_YESNO) == IDYES) ShutDownWinPE();
     }
     EndDialog(0);
 }

@@ -8,6 +8,7 @@
 #include "common/dpiscale.h"
 #include "controls/flatbutton.h"
 #include "fw/afx.h"
+#include "filedialogpe.h"
 #include "menurun.h"
 #include "settings.h"
 #include "startup_readings.h"
@@ -120,6 +121,10 @@ public:
     // [common] detusb and sysinf_open.
     int m_detectUsb = 0;
     int m_sysinfOpen = 0;
+    // The WinPE system menu's file dialog, made by the start-up.
+    std::unique_ptr<CFileDialogPE> m_pFileDialog;
+    // True from a switch-off of Wi-Fi that netsh did until the switch back on.
+    bool m_wifiSwitchedOff = false;
     // The status button shown while a script or menu program runs.
     std::unique_ptr<scriptbtn> m_pStatusButton;
     // The result screen's note that the automatic report of an unattended run was not written.
@@ -187,6 +192,7 @@ protected:
     // WinPE system menu, Wi-Fi switch and indicators.
     void BuildWinPEMenu();
     void SwitchWifi(bool on);
+    void ShutDownWinPE();
     void CreateIndicators();
     void ShowIndicators(bool show);
     // The System information window: the modeless one toggled (opened at (x, y) when x is 0 or

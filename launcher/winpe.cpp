@@ -2,7 +2,9 @@
 #include "maindlg.h"
 
 #include <shellapi.h>
+#include "common/debuglog.h"
 #include "resource.h"
+#include "syscommands.h"
 
 void CqzlaunchDlg::BuildWinPEMenu() {
     CMenu* menu = GetSystemMenu(FALSE);
@@ -29,35 +31,41 @@ void CqzlaunchDlg::BuildWinPEMenu() {
 }
 
 void CqzlaunchDlg::OnSysCommand(UINT id, LPARAM lp) {
+    // What the tools answer is not looked at: a tool that does not start shows nothing.
     switch (id & 0xFFF0) {
         case 0x10:
-            ::WinExec("cmd.exe", SW_SHOW);
+            g_WinExecSource("cmd.exe", SW_SHOW);
             return;
         case 0x20:
-            ::ShellExecuteW(nullptr, nullptr, L"notepad.exe", nullptr, nullptr, SW_SHOW);
+            g_ShellExecuteSource(nullptr, L"notepad.exe", nullptr, SW_SHOW);
             return;
-        case 0x30: {
-            wchar_t file[MAX_PATH] = {};
-            OPENFILENAMEW ofn{};
-            ofn.lStructSize = sizeof(ofn);
-            ofn.hwndOwner = m_hWnd;
-            ofn.lpstrFile = file;
-            ofn.nMaxFile = MAX_PATH;
-            ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER;
+        case 0x30:
             // Opening the chosen file is the point: a program runs, a document opens.
-            if (::GetOpenFileNameW(&ofn)) ::ShellExecuteW(nullptr, nullptr, file, nullptr, nullptr, SW_SHOW);
+            if (m_pFileDialog && m_pFileDialog->DoModal() == IDOK)
+                g_ShellExecuteSource(nullptr, m_pFileDialog->GetPathName(), nullptr, SW_SHOW);
             return;
-        }
         case 0x40:
-            ::WinExec("taskmgr.exe", SW_SHOW);
+            g_WinExecSource("taskmgr.exe", SW_SHOW);
             return;
         case 0x50:
             OpenSystemInformation(-1, -1, SYSINFO_MENU);
             return;
         case 0x60:
-            ::ShellExecuteW(nullptr, nullptr, m_displayModeCmd, nullptr, nullptr, SW_SHOW);
+            if (!m_displayModeCmd.IsEmpty()) g_ShellExecuteSource(nullptr, m_displayModeCmd, nullptr, SW_SHOW);
             return;
         default:
             CDialogEx::OnSysCommand(id, lp);
+    }
+}
+
+void CqzlaunchDlg::ShutDownWinPE() {
+    // Only a detected WinPE is shut down: a Windows that only has the menu setting is not.
+    if (!m_winPE) return;
+    // The command processor of the running system, whatever letter WinPE was given.
+    HINSTANCE r = g_ShellExecuteSource(L"open", SystemProgramPath(L"cmd.exe"), L"/c wpeutil shutdown", SW_HIDE);
+    if (reinterpret_cast<INT_PTR>(r) <= 32) {
+        CString line;
+        line.Format(L"Shutdown not started (%Id)", reinterpret_cast<INT_PTR>(r));
+        DebugLog(line, 0);
     }
 }

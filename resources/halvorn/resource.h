@@ -56,3 +56,4 @@
 #include "res_script.h"
 #include "res_sysinfo.h"
 #include "res_tile.h"
+#include "res_wifi.h"

@@ -5,6 +5,7 @@
 #include "fw/controls.h"
 #include "fw/dialog.h"
 #include "fw/file.h"
+#include "fw/filedialog.h"
 #include "fw/gdi.h"
 #include "fw/handle.h"
 #include "fw/image.h"
