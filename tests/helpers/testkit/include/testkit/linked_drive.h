@@ -24,6 +24,7 @@
 #include <string>
 
 #include "fw/handle.h"
+#include "testkit/wine_drives.h"
 
 namespace testkit {
 
@@ -73,17 +74,7 @@ public:
     // The prefix's dosdevices folder as a Windows path ending in "\", from Wine's own mapping of
     // C: (<prefix>/dosdevices/c:/); empty when not running under Wine.
     static std::wstring DosDevicesFolder() {
-        typedef char*(CDECL * UnixNameCall)(const WCHAR*);
-        HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-        UnixNameCall unixName =
-            kernel ? reinterpret_cast<UnixNameCall>(reinterpret_cast<void (*)()>(
-                         ::GetProcAddress(kernel, "wine_get_unix_file_name")))
-                   : nullptr;
-        if (!unixName) return std::wstring();
-        char* c = unixName(L"C:\\");
-        if (!c) return std::wstring();
-        std::string unix = c;
-        ::HeapFree(::GetProcessHeap(), 0, c);
+        std::string unix = winedrives::UnixName(L"C:\\");
         const std::string drive = "c:/";
         if (unix.size() < drive.size() || unix.compare(unix.size() - drive.size(), drive.size(), drive) != 0)
             return std::wstring();

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "fw/handle.h"
+#include "testkit/wine_drives.h"
 
 namespace testkit {
 
@@ -27,7 +27,7 @@ public:
         for (wchar_t l = from; l <= L'Y'; ++l) {
             wchar_t root[] = {l, L':', L'\\', 0};
             if (::GetDriveTypeW(root) != DRIVE_NO_ROOT_DIR) continue;
-            if (Define(l, DRIVE_FIXED, unixFolder, unixDevice) && ::GetDriveTypeW(root) == DRIVE_FIXED) letter_ = l;
+            if (winedrives::Define(l, DRIVE_FIXED, unixFolder, unixDevice) && ::GetDriveTypeW(root) == DRIVE_FIXED) letter_ = l;
             break;
         }
     }
@@ -47,70 +47,16 @@ public:
         for (wchar_t l = L'D'; l <= L'Y'; ++l) {
             wchar_t root[] = {l, L':', L'\\', 0};
             if (::GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR) continue;
-            const std::string unix = UnixName(root);
+            const std::string unix = winedrives::UnixName(root);
             if (unix.compare(0, unixPrefix.size(), unixPrefix) == 0) Remove(l, unix);
         }
     }
 
-    // The Unix name of a Windows path, through Wine; empty when not running under Wine.
-    static std::string UnixName(const std::wstring& path) {
-        typedef char*(CDECL * UnixNameCall)(const WCHAR*);
-        HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-        UnixNameCall unixName =
-            kernel ? reinterpret_cast<UnixNameCall>(
-                         reinterpret_cast<void (*)()>(::GetProcAddress(kernel, "wine_get_unix_file_name")))
-                   : nullptr;
-        if (!unixName) return std::string();
-        char* name = unixName(path.c_str());
-        if (!name) return std::string();
-        std::string unix = name;
-        ::HeapFree(::GetProcessHeap(), 0, name);
-        return unix;
-    }
-
 private:
-    // The mount manager's request for a Unix drive: the letter, its type, and the Unix folder and
-    // device, whose texts follow the record.
-    struct UnixDrive {
-        ULONG size;
-        ULONG type;
-        ULONG fsType;
-        DWORD serial;
-        ULONGLONG unixDevice;
-        WCHAR letter;
-        USHORT mountPointOffset;
-        USHORT deviceOffset;
-        USHORT labelOffset;
-    };
-    static const DWORD kDefineUnixDrive = 0x006DC080;  // CTL_CODE('m', 32, METHOD_BUFFERED, read | write)
 
     static void Remove(wchar_t letter, const std::string& folder) {
-        Define(letter, DRIVE_FIXED, folder, std::string());
-        Define(letter, DRIVE_NO_ROOT_DIR, std::string(), std::string());
-    }
-
-    static bool Define(wchar_t letter, ULONG type, const std::string& unixFolder, const std::string& unixDevice) {
-        fw::Handle manager(::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-        if (!manager) return false;
-        std::vector<char> request(sizeof(UnixDrive) + unixFolder.size() + 1 + unixDevice.size() + 1, 0);
-        UnixDrive* drive = reinterpret_cast<UnixDrive*>(request.data());
-        drive->size = static_cast<ULONG>(request.size());
-        drive->type = type;
-        drive->letter = static_cast<WCHAR>(::towlower(letter));
-        size_t at = sizeof(UnixDrive);
-        if (!unixFolder.empty()) {
-            drive->mountPointOffset = static_cast<USHORT>(at);
-            unixFolder.copy(request.data() + at, unixFolder.size());
-            at += unixFolder.size() + 1;
-        }
-        if (!unixDevice.empty()) {
-            drive->deviceOffset = static_cast<USHORT>(at);
-            unixDevice.copy(request.data() + at, unixDevice.size());
-        }
-        DWORD returned = 0;
-        return ::DeviceIoControl(manager.Get(), kDefineUnixDrive, request.data(), static_cast<DWORD>(request.size()),
-                                 nullptr, 0, &returned, nullptr) != FALSE;
+        winedrives::Define(letter, DRIVE_FIXED, folder, std::string());
+        winedrives::Define(letter, DRIVE_NO_ROOT_DIR, std::string(), std::string());
     }
 
     wchar_t letter_ = 0;
