@@ -46,40 +46,12 @@ HWND FindIndicator(HWND main) {
     return args.found;
 }
 
-int CountColour(const e2e::Picture& picture, uint32_t colour) {
-    int n = 0;
-    for (uint32_t p : picture.pixels) n += p == colour ? 1 : 0;
-    return n;
-}
-
 // The text's ink: pixels of the body (below the cap's rows) in another colour than the body's.
 int Ink(const e2e::Picture& picture, uint32_t body) {
     int n = 0;
     for (int y = 3; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) n += picture.pixels[static_cast<size_t>(y * picture.width + x)] != body;
     return n;
-}
-
-// The texts of a window's static controls, in order.
-std::vector<std::wstring> StaticTexts(HWND window) {
-    std::vector<std::wstring> texts;
-    ::EnumChildWindows(
-        window,
-        [](HWND h, LPARAM lp) -> BOOL {
-            wchar_t cls[32] = {};
-            ::GetClassNameW(h, cls, 32);
-            std::wstring text = e2e::WindowText(h);
-            if (_wcsicmp(cls, L"Static") == 0 && !text.empty())
-                reinterpret_cast<std::vector<std::wstring>*>(lp)->push_back(text);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&texts));
-    return texts;
-}
-
-void Click(HWND control) {
-    ::PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 10));
-    ::PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(5, 10));
 }
 
 class BatteryIndicator : public ::testing::Test {
@@ -152,10 +124,10 @@ TEST_F(BatteryIndicator, ShippedLauncherWithoutABatteryLanguage) {
     EXPECT_EQ(21, r.right - r.left);
     EXPECT_EQ(28, r.bottom - r.top);
     e2e::Picture symbol = Symbol(indicator);
-    EXPECT_GE(CountColour(symbol, kGrey), 21 * 25) << "the grey body and cap";
+    EXPECT_GE(e2e::CountColour(symbol, kGrey), 21 * 25) << "the grey body and cap";
     EXPECT_EQ(0, Ink(symbol, kGrey)) << "no text";
 
-    Click(indicator);
+    e2e::Click(indicator);
     // The menu button: a message box, and no battery dialog.
     ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kMenuButton0, BN_CLICKED), 0);
     const wchar_t* caption = Japanese() ? L"バッテリー情報" : L"Battery Information";
@@ -163,7 +135,7 @@ TEST_F(BatteryIndicator, ShippedLauncherWithoutABatteryLanguage) {
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(nullptr, ::GetDlgItem(box, kNameField));
     EXPECT_EQ(std::vector<std::wstring>{Japanese() ? L"バッテリーがみつかりません。" : L"NO battery is detected."},
-              StaticTexts(box));
+              e2e::StaticTexts(box));
     ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_TRUE(e2e::WaitUntil([&] { return !::IsWindow(box); }, kStartMs));
     EXPECT_EQ(nullptr, e2e::FindWindowWithControl(p, kNameField, 0));
@@ -228,10 +200,10 @@ TEST_F(BatteryIndicator, RecordedBatteriesLanguage) {
         HWND indicator = FindIndicator(main);
         ASSERT_NE(nullptr, indicator);
         e2e::Picture symbol = Symbol(indicator);
-        EXPECT_GE(CountColour(symbol, c.colour), 21 * 15);
+        EXPECT_GE(e2e::CountColour(symbol, c.colour), 21 * 15);
         EXPECT_EQ(c.text, Ink(symbol, c.colour) > 0);
 
-        Click(indicator);
+        e2e::Click(indicator);
         ExpectDialog(p, main, c.name, c.health, c.caption);
         ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kMenuButton0, BN_CLICKED), 0);
         ExpectDialog(p, main, c.name, c.health, c.caption);

@@ -386,4 +386,31 @@ Picture SettledCapture(const RECT& screenRect, DWORD ms) {
     return settled ? now : Picture();
 }
 
+int CountColour(const Picture& picture, uint32_t colour) {
+    int n = 0;
+    for (uint32_t p : picture.pixels) n += p == colour ? 1 : 0;
+    return n;
+}
+
+std::vector<std::wstring> StaticTexts(HWND window) {
+    std::vector<std::wstring> texts;
+    ::EnumChildWindows(
+        window,
+        [](HWND h, LPARAM lp) -> BOOL {
+            wchar_t cls[32] = {};
+            ::GetClassNameW(h, cls, 32);
+            std::wstring text = WindowText(h);
+            if (_wcsicmp(cls, L"Static") == 0 && !text.empty())
+                reinterpret_cast<std::vector<std::wstring>*>(lp)->push_back(text);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+void Click(HWND control) {
+    ::PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 10));
+    ::PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(5, 10));
+}
+
 }  // namespace e2e

@@ -98,5 +98,11 @@ Picture CaptureScreen(const RECT& screenRect);
 // The rectangle as it is once two captures in a row agree and show ink: painting has settled.
 // Empty when it does not settle before the deadline.
 Picture SettledCapture(const RECT& screenRect, DWORD ms);
+// The pixels of a picture in exactly that colour.
+int CountColour(const Picture& picture, uint32_t colour);
+// The texts of a window's static controls that have text, in order.
+std::vector<std::wstring> StaticTexts(HWND window);
+// A left click posted to a control, at (5, 10) in its client area.
+void Click(HWND control);
 
 }  // namespace e2e

@@ -55,34 +55,7 @@ HWND IndicatorAt(HWND main, int x) {
     return args.found;
 }
 
-int CountColour(const e2e::Picture& picture, uint32_t colour) {
-    int n = 0;
-    for (uint32_t p : picture.pixels) n += p == colour ? 1 : 0;
-    return n;
-}
-
 uint32_t At(const e2e::Picture& picture, int x, int y) { return picture.pixels[static_cast<size_t>(y * picture.width + x)]; }
-
-std::vector<std::wstring> StaticTexts(HWND window) {
-    std::vector<std::wstring> texts;
-    ::EnumChildWindows(
-        window,
-        [](HWND h, LPARAM lp) -> BOOL {
-            wchar_t cls[32] = {};
-            ::GetClassNameW(h, cls, 32);
-            std::wstring text = e2e::WindowText(h);
-            if (_wcsicmp(cls, L"Static") == 0 && !text.empty())
-                reinterpret_cast<std::vector<std::wstring>*>(lp)->push_back(text);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&texts));
-    return texts;
-}
-
-void Click(HWND control) {
-    ::PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 10));
-    ::PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(5, 10));
-}
 
 class PadlockAndRecovery : public ::testing::Test {
 protected:
@@ -127,7 +100,7 @@ protected:
         EXPECT_NE(nullptr, box) << "no message box";
         if (!box) return std::wstring();
         EXPECT_EQ(caption, e2e::WindowText(box));
-        std::vector<std::wstring> texts = StaticTexts(box);
+        std::vector<std::wstring> texts = e2e::StaticTexts(box);
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         EXPECT_TRUE(e2e::WaitUntil([&] { return !::IsWindow(box); }, kStartMs));
         EXPECT_TRUE(e2e::WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStartMs));
@@ -160,17 +133,17 @@ TEST_F(PadlockAndRecovery, ShippedLauncherOnWineLanguage) {
     EXPECT_EQ(0, ::GetDlgCtrlID(recovery));
 
     const e2e::Picture lock = Symbol(padlock);
-    EXPECT_GE(CountColour(lock, kGrey), 150) << "a grey body and shackle";
+    EXPECT_GE(e2e::CountColour(lock, kGrey), 150) << "a grey body and shackle";
     // Open: the left leg of the shackle is cut at (5, 8); the right one stands at (18, 8).
     EXPECT_NE(kGrey, At(lock, 5, 8));
     EXPECT_EQ(kGrey, At(lock, 18, 8));
     const e2e::Picture discs = Symbol(recovery);
-    EXPECT_GE(CountColour(discs, kGrey), 150);
-    EXPECT_EQ(0, CountColour(discs, kWhite));
+    EXPECT_GE(e2e::CountColour(discs, kGrey), 150);
+    EXPECT_EQ(0, e2e::CountColour(discs, kWhite));
 
     // A click on the grey padlock and on the grey symbol shows nothing; the menu button answers.
-    Click(padlock);
-    Click(recovery);
+    e2e::Click(padlock);
+    e2e::Click(recovery);
     ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kMenuButton0, BN_CLICKED), 0);
     const std::wstring caption = Japanese() ? L"リカバリー領域情報" : L"Recovery area information";
     EXPECT_EQ(Japanese() ? L"リカバリー領域が見つかりません。" : L"No Recovery area is detected.",
@@ -273,10 +246,10 @@ TEST_F(PadlockAndRecovery, PadlockFromRecordedAnswers) {
         HWND padlock = IndicatorAt(main, 855);
         ASSERT_NE(nullptr, padlock);
         const e2e::Picture lock = Symbol(padlock);
-        EXPECT_GE(CountColour(lock, c.colour), 150);
-        EXPECT_EQ(0, CountColour(lock, kGrey));
+        EXPECT_GE(e2e::CountColour(lock, c.colour), 150);
+        EXPECT_EQ(0, e2e::CountColour(lock, kGrey));
         EXPECT_EQ(c.colour, At(lock, 5, 8)) << "closed";
-        Click(padlock);
+        e2e::Click(padlock);
         const std::wstring text = TakeMessageBox(p, main, Japanese() ? L"BitLocker情報" : L"BitLocker Information");
         if (!Japanese()) {
             EXPECT_EQ(c.message, text);
@@ -331,7 +304,7 @@ TEST_F(PadlockAndRecovery, RecoveryFromRecordedDrives) {
         HWND recovery = IndicatorAt(main, 900);
         ASSERT_NE(nullptr, recovery);
         const e2e::Picture discs = Symbol(recovery);
-        EXPECT_GE(CountColour(discs, c.colour), 150);
+        EXPECT_GE(e2e::CountColour(discs, c.colour), 150);
         // A label's ink: the text is drawn in black, smoothed into greys, over the discs; the discs'
         // outlines blend the symbol's colour with the coloured background and are never grey.
         int ink = 0;
@@ -343,7 +316,7 @@ TEST_F(PadlockAndRecovery, RecoveryFromRecordedDrives) {
         // The click and the menu button show the same.
         for (int way = 0; way < 2; ++way) {
             SCOPED_TRACE(way == 0 ? "click" : "menu button");
-            if (way == 0) Click(recovery);
+            if (way == 0) e2e::Click(recovery);
             else ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kMenuButton0, BN_CLICKED), 0);
             if (c.click == Case::kMessage) {
                 const std::wstring text = TakeMessageBox(p, main, Japanese() ? L"リカバリー領域情報" : L"Recovery area information");

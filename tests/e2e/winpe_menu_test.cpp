@@ -84,23 +84,6 @@ private:
     std::wstring old_;
 };
 
-// The texts of a window's static controls with text, in order.
-std::vector<std::wstring> StaticTexts(HWND window) {
-    std::vector<std::wstring> texts;
-    ::EnumChildWindows(
-        window,
-        [](HWND h, LPARAM lp) -> BOOL {
-            wchar_t cls[32] = {};
-            ::GetClassNameW(h, cls, 32);
-            std::wstring text = e2e::WindowText(h);
-            if (_wcsicmp(cls, L"Static") == 0 && !text.empty())
-                reinterpret_cast<std::vector<std::wstring>*>(lp)->push_back(text);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&texts));
-    return texts;
-}
-
 // The popup menu window that shows (class #32768) of the program; null when none shows in time.
 HWND WaitPopupMenu(const Program& p, DWORD ms) {
     struct Args {
@@ -354,7 +337,7 @@ TEST_F(WinPEMenu, ShutdownQuestionOnlyInWinPELanguage) {
             HWND box = e2e::FindWindowWithControl(p, IDYES, kStartMs);
             ASSERT_NE(nullptr, box);
             EXPECT_EQ(L"", e2e::WindowText(box));
-            EXPECT_EQ(std::vector<std::wstring>{*c.question}, StaticTexts(box));
+            EXPECT_EQ(std::vector<std::wstring>{*c.question}, e2e::StaticTexts(box));
             EXPECT_TRUE(Recorded().empty()) << "nothing before the answer";
             ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(c.answer, BN_CLICKED), 0);
         } else {
