@@ -5,6 +5,9 @@
 // Tests whose name holds "Language" also run under LC_ALL=ja_JP.UTF-8.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
@@ -86,6 +89,30 @@ bool TakesNamesOutsideAscii(const std::wstring& dir) {
     ::CloseHandle(h);
     ::DeleteFileW(probe.c_str());
     return true;
+}
+
+// The shell's folder browser once it has shown with its tree filled: a selection sent to it
+// earlier can be lost to its own start.
+HWND WaitFolderBrowser(const Program& p, DWORD ms) {
+    HWND browser = e2e::WaitWindowOfClass(p, L"#32770", ms);
+    if (!browser) return nullptr;
+    const bool ready = e2e::WaitUntil(
+        [&] {
+            HWND tree = nullptr;
+            ::EnumChildWindows(
+                browser,
+                [](HWND h, LPARAM lp) -> BOOL {
+                    wchar_t cls[32] = {};
+                    ::GetClassNameW(h, cls, 32);
+                    if (_wcsicmp(cls, WC_TREEVIEWW) != 0) return TRUE;
+                    *reinterpret_cast<HWND*>(lp) = h;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&tree));
+            return ::IsWindowVisible(browser) && tree && ::SendMessageW(tree, TVM_GETCOUNT, 0, 0) > 0;
+        },
+        ms);
+    return ready ? browser : nullptr;
 }
 
 // Every text of a window's controls, one per line.
@@ -295,7 +322,7 @@ TEST_F(SaveCommand, FolderChosenInTheBrowserOrItsChoiceCancelled) {
     ASSERT_EQ(S_OK, ::SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer));
     for (int round = 0; round < 2; ++round) {
         PressSave(main);
-        HWND browser = e2e::WaitWindowOfClass(p, L"#32770", kWaitMs);
+        HWND browser = WaitFolderBrowser(p, kWaitMs);
         ASSERT_NE(nullptr, browser) << round;
         EXPECT_NE(std::wstring::npos, ControlTexts(browser).find(L"フォルダを選択してください")) << round;
         if (round == 0) {
@@ -320,7 +347,7 @@ TEST_F(SaveCommand, FolderChosenInTheBrowserOrItsChoiceCancelled) {
     const std::wstring chosenDir = std::wstring(desktop) + L"\\qz save " + std::to_wstring(::GetCurrentProcessId()) + L"\\";
     ASSERT_TRUE(::CreateDirectoryW(chosenDir.c_str(), nullptr));
     PressSave(main);
-    HWND browser = e2e::WaitWindowOfClass(p, L"#32770", kWaitMs);
+    HWND browser = WaitFolderBrowser(p, kWaitMs);
     ASSERT_NE(nullptr, browser);
     PIDLIST_ABSOLUTE chosen = ::ILCreateFromPathW(chosenDir.c_str());
     ASSERT_NE(nullptr, chosen);
