@@ -230,7 +230,6 @@ BOOL CqzlaunchDlg::OnInitDialog() {
 
     if (m_scrButton != -1) SetTimer(TIMER_SCR_BUTTON, 1000);
     SetTimer(TIMER_COMMAND_LINE_SCRIPT, 1000);
-    m_pFileDialog = std::make_unique<CFileDialogPE>();
 
     // The rest once the window has painted: a timer's message comes only when no other waits.
     SetTimer(TIMER_COMPLETE_START, 1);
