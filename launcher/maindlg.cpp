@@ -147,9 +147,9 @@ void CqzlaunchDlg::LoadBackground(COLORREF& buttonColour) {
 }
 
 BOOL CqzlaunchDlg::OnInitDialog() {
-    CDialogEx::OnInitDialog();
-    SetIcon(m_hIcon, TRUE);
-    SetIcon(m_hIcon, FALSE);
+    // The controls' values are exchanged once, when the settings have given them (below). The
+    // window's icons follow the first paint (CompleteStart): handing them to the display takes as
+    // long as a quarter of the window's making up.
 
     // The summary follows when the machine record is in (TakeStartupReadings); the WinPE flag,
     // which the settings need, is in already.
@@ -171,17 +171,12 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     m_configPath = cmd.configPath;
 
     ReadConfig();
+    m_label1Text = m_inputLabels[0];
+    m_label2Text = m_inputLabels[1];
+    UpdateData(FALSE);
 
     DebugLog(L"init start", 0);
     CalcDpiScale(m_scaling);
-
-    CString text;
-    text.LoadString(IDS_MAIN_MENU);
-    m_mainMenuButton.SetWindowText(text);
-    m_mainMenuButton.SetFont(&SuiteFont(110), TRUE);
-    text.LoadString(IDS_SAVE);
-    m_saveButton.SetWindowText(text);
-    m_saveButton.SetFont(&SuiteFont(110), TRUE);
 
     if (m_detectUsb != 0) {
         CString camera[1];
@@ -224,9 +219,6 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     m_closeButton.SetWindowPos(reinterpret_cast<CWnd*>(HWND_TOP), ScaleX(m_closeButtonPos[0]), ScaleY(m_closeButtonPos[1]),
                                ScaleX(m_closeButtonPos[2]), ScaleY(m_closeButtonPos[3]), SWP_FRAMECHANGED);
 
-    m_label1Text = m_inputLabels[0];
-    m_label2Text = m_inputLabels[1];
-
     DebugLog(L" init inforegion", 0);
     m_summaryEdit.SetFont(&SuiteFont(90));
     CRect summary = Scaled(680, 190, 982, 480);
@@ -235,11 +227,9 @@ BOOL CqzlaunchDlg::OnInitDialog() {
     m_summaryEdit.EnableWindow(TRUE);
 
     DebugLog(L" init end", 0);
-    UpdateData(FALSE);
 
     if (m_scrButton != -1) SetTimer(TIMER_SCR_BUTTON, 1000);
     SetTimer(TIMER_COMMAND_LINE_SCRIPT, 1000);
-    m_pFileDialog = std::make_unique<CFileDialogPE>();
 
     // The rest once the window has painted: a timer's message comes only when no other waits.
     SetTimer(TIMER_COMPLETE_START, 1);
@@ -250,6 +240,8 @@ void CqzlaunchDlg::CompleteStart() {
     if (m_startCompleted) return;
     m_startCompleted = true;
     KillTimer(TIMER_COMPLETE_START);
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
     m_readings.Start();
     BuildResultScreen();
     // The indicators ask WMI and the drives for their states: while the readers work.
@@ -280,6 +272,11 @@ void CqzlaunchDlg::BuildResultScreen() {
     // The close button stays above them, first in the tab order.
     m_closeButton.SetWindowPos(reinterpret_cast<CWnd*>(HWND_TOP), 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 
+    // The result screen's buttons: their texts here, their fonts with their places.
+    text.LoadString(IDS_MAIN_MENU);
+    m_mainMenuButton.SetWindowText(text);
+    text.LoadString(IDS_SAVE);
+    m_saveButton.SetWindowText(text);
     m_label1.SetFont(&SuiteFont(120));
     m_label2.SetFont(&SuiteFont(120));
     LayoutResultScreen();

@@ -40,8 +40,10 @@ void CqzlaunchDlg::OnSysCommand(UINT id, LPARAM lp) {
             g_ShellExecuteSource(nullptr, L"notepad.exe", nullptr, SW_SHOW);
             return;
         case 0x30:
-            // Opening the chosen file is the point: a program runs, a document opens.
-            if (m_pFileDialog && m_pFileDialog->DoModal() == IDOK)
+            // Opening the chosen file is the point: a program runs, a document opens. The dialog
+            // object is made on first use and kept for the rest of the run.
+            if (!m_pFileDialog) m_pFileDialog = std::make_unique<CFileDialogPE>();
+            if (m_pFileDialog->DoModal() == IDOK)
                 g_ShellExecuteSource(nullptr, m_pFileDialog->GetPathName(), nullptr, SW_SHOW);
             return;
         case 0x40:
