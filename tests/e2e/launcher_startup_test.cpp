@@ -134,6 +134,8 @@ TEST_F(Launcher, LanguageOfTheTexts) {
     Program p;
     HWND w = Start(p);
     ASSERT_NE(nullptr, w);
+    // The result screen's buttons get their texts once the window has shown.
+    ASSERT_TRUE(e2e::WaitForLauncherStart(w, 30000));
     bool japanese = ::GetUserDefaultLCID() == 1041;
     if (japanese) {
         EXPECT_EQ(L"メイン画面へ", e2e::ItemText(w, 1024));
