@@ -190,8 +190,9 @@ struct BoxWatch {
     // Later activations (the window the box gives the focus back to) are not the box.
     static LRESULT CALLBACK Cbt(int code, WPARAM wParam, LPARAM lParam) {
         wchar_t buffer[512] = {};
-        if (code == HCBT_ACTIVATE && ::GetClassNameW(reinterpret_cast<HWND>(wParam), buffer, 512) &&
-            std::wstring(buffer) == L"#32770") {
+        // Only a box of this thread: another program of the prefix may activate its own dialog.
+        if (code == HCBT_ACTIVATE && ::GetWindowThreadProcessId(reinterpret_cast<HWND>(wParam), nullptr) == ::GetCurrentThreadId() &&
+            ::GetClassNameW(reinterpret_cast<HWND>(wParam), buffer, 512) && std::wstring(buffer) == L"#32770") {
             HWND box = reinterpret_cast<HWND>(wParam);
             ::GetWindowTextW(box, buffer, 512);
             title = buffer;
