@@ -47,8 +47,9 @@ double Milliseconds(LARGE_INTEGER a, LARGE_INTEGER b) {
 }
 
 // Starts the program in its own folder and returns the milliseconds until its first visible
-// window (negative when it shows none within the deadline or cannot start); the program is ended.
-double TimeToWindow(const std::wstring& program) {
+// window (negative when it shows none within the deadline or cannot start, with the reason
+// printed); the program is ended.
+double TimeToWindowOnce(const std::wstring& program) {
     std::wstring folder = program.substr(0, program.find_last_of(L"\\/") + 1);
     std::wstring line = L"\"" + program + L"\"";
     STARTUPINFOW si{};
@@ -56,8 +57,10 @@ double TimeToWindow(const std::wstring& program) {
     PROCESS_INFORMATION pi{};
     LARGE_INTEGER start, now;
     ::QueryPerformanceCounter(&start);
-    if (!::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi))
+    if (!::CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) {
+        std::printf("%ls does not start: error %lu\n", program.c_str(), ::GetLastError());
         return -1;
+    }
     double ms = -1;
     const DWORD deadline = ::GetTickCount() + 60000;
     for (;;) {
@@ -67,8 +70,16 @@ double TimeToWindow(const std::wstring& program) {
             ms = Milliseconds(start, now);
             break;
         }
-        if (::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) break;  // ended without a window
-        if (static_cast<LONG>(::GetTickCount() - deadline) > 0) break;
+        if (::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            ::GetExitCodeProcess(pi.hProcess, &code);
+            std::printf("%ls ended without a window (exit code %lu)\n", program.c_str(), code);
+            break;
+        }
+        if (static_cast<LONG>(::GetTickCount() - deadline) > 0) {
+            std::printf("%ls showed no window within a minute\n", program.c_str());
+            break;
+        }
         ::Sleep(1);  // the resolution of the measurement
     }
     ::TerminateProcess(pi.hProcess, 0);
@@ -79,6 +90,17 @@ double TimeToWindow(const std::wstring& program) {
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     return ms;
+}
+
+// A start that shows no window is tried again, twice: the launcher ends at once while an earlier
+// one still holds its single-instance lock, which a busy machine may release late.
+double TimeToWindow(const std::wstring& program) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const double ms = TimeToWindowOnce(program);
+        if (ms >= 0) return ms;
+        ::Sleep(500);
+    }
+    return -1;
 }
 
 double Median(std::vector<double> values) {
@@ -119,6 +141,11 @@ int wmain(int argc, wchar_t** argv) {
     }
     const double l = Median(launcherMs), f = Median(floorMs);
     std::printf("median of %d starts: launcher %.1f ms, floor %.1f ms\n", rounds, l, f);
+    // Each round's own ratio too: its two starts ran side by side, so a machine that slows down
+    // for a while moves both.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < launcherMs.size(); ++i) ratios.push_back(launcherMs[i] / floorMs[i]);
+    std::printf("median of the rounds' ratios: %.2f\n", Median(ratios));
     std::printf("ratio (launcher / floor): %.2f (bar %.2f: %s)\n", l / f, bar, l / f <= bar ? "within" : "ABOVE");
     return l / f <= bar ? 0 : 1;
 }

@@ -99,10 +99,12 @@ CqzlaunchDlg::~CqzlaunchDlg() {
 
 void CqzlaunchDlg::DoDataExchange(CDataExchange* dx) {
     CDialogEx::DoDataExchange(dx);
+    // The result screen's controls exist from CompleteStart on (CreateResultControls): before,
+    // their exchanges find no control and leave the values alone.
     DDX_Text(dx, IDC_INPUT1, m_input1);
+    DDV_MaxChars(dx, m_input1, kInput1MaxChars);
     DDX_Text(dx, IDC_INPUT2, m_input2);
     DDX_Control(dx, IDC_RESULT_LIST, m_resultList);
-    DDV_MaxChars(dx, m_input1, kInput1MaxChars);
     DDX_Control(dx, IDC_EXIT, m_closeButton);
     DDX_Control(dx, IDC_MAIN_MENU, m_mainMenuButton);
     DDX_Control(dx, IDC_SAVE, m_saveButton);
@@ -233,7 +235,8 @@ BOOL CqzlaunchDlg::OnInitDialog() {
 
     // The rest once the window has painted: a timer's message comes only when no other waits.
     SetTimer(TIMER_COMPLETE_START, 1);
-    return TRUE;
+    // The focus goes to the first control when the window is activated, as it shows.
+    return FALSE;
 }
 
 void CqzlaunchDlg::CompleteStart() {
@@ -249,7 +252,46 @@ void CqzlaunchDlg::CompleteStart() {
     m_readings.Notify(m_hWnd, WM_STARTUP_READING);
 }
 
+void CqzlaunchDlg::CreateResultControls() {
+    // As the dialog manager makes a template's controls: places in dialog units, the dialog's
+    // font, a bordered control with the sunken edge. LayoutResultScreen moves them into place.
+    struct LateControl {
+        int id;
+        const wchar_t* className;
+        DWORD style;
+        DWORD exStyle;
+        RECT units;
+    };
+    const DWORD edit = WS_CHILD | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+    const DWORD button = WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON;
+    const DWORD label = WS_CHILD | SS_LEFT;
+    const LateControl controls[] = {
+        {IDC_INPUT1, L"Edit", edit, WS_EX_CLIENTEDGE, {414, 113, 584, 126}},
+        {IDC_INPUT2, L"Edit", edit, WS_EX_CLIENTEDGE, {414, 133, 584, 146}},
+        {IDC_RESULT_LIST, WC_LISTVIEWW, WS_CHILD | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+         WS_EX_CLIENTEDGE, {18, 109, 324, 282}},
+        {IDC_SAVE, L"Button", button, 0, {522, 253, 592, 279}},
+        {IDC_MAIN_MENU, L"Button", button, 0, {522, 225, 592, 251}},
+        {IDC_LABEL1, L"Static", label, 0, {348, 114, 408, 126}},
+        {IDC_LABEL2, L"Static", label, 0, {348, 133, 408, 145}},
+    };
+    const WPARAM font = static_cast<WPARAM>(SendMessage(WM_GETFONT));
+    for (const LateControl& c : controls) {
+        if (::GetDlgItem(m_hWnd, c.id)) continue;
+        CRect r(c.units);
+        MapDialogRect(&r);
+        HWND h = ::CreateWindowExW(c.exStyle | WS_EX_NOPARENTNOTIFY, c.className, L"", c.style, r.left, r.top,
+                                   r.Width(), r.Height(), m_hWnd,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), fw::ResourceHandle(), nullptr);
+        if (h) ::SendMessageW(h, WM_SETFONT, font, FALSE);
+    }
+    // The summary's value is its field's text (both are set together), so the whole exchange
+    // leaves it as it is.
+    UpdateData(FALSE);
+}
+
 void CqzlaunchDlg::BuildResultScreen() {
+    CreateResultControls();
     InitResultList();
     FillResultList();
 

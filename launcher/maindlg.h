@@ -209,9 +209,11 @@ private:
     }
     // Loads the background picture (the skin when it fits) and the colours that come with it.
     void LoadBackground(COLORREF& buttonColour);
-    // The result screen's own controls: made (list columns, banner, status button, note) and laid
-    // out, all hidden.
+    // The result screen's own controls: made (fields, list, buttons, banner, status button, note)
+    // and laid out, all hidden. Made after the first paint: each control made before the window
+    // shows delays its appearance.
     void BuildResultScreen();
+    void CreateResultControls();
     void LayoutResultScreen();
     void SetMenuButtonsInactive(int inactive);
     void ShowBusy();

@@ -78,6 +78,8 @@ TEST_F(Launcher, InputSwitchesReachTheInputFields) {
     std::wstring longText(140, L'n');
     HWND w = Start(p, L"/r:ABC-123 /m:\"second field\"");
     ASSERT_NE(nullptr, w);
+    // The fields belong to the result screen, made once the window has shown.
+    ASSERT_TRUE(e2e::WaitForLauncherStart(w, kStartMs));
     EXPECT_EQ(L"ABC-123", e2e::ItemText(w, 1002));
     EXPECT_EQ(L"second field", e2e::ItemText(w, 1003));
     Close(p, w);
@@ -85,7 +87,10 @@ TEST_F(Launcher, InputSwitchesReachTheInputFields) {
     Program q;
     w = Start(q, L"/R:" + longText);
     ASSERT_NE(nullptr, w);
+    ASSERT_TRUE(e2e::WaitForLauncherStart(w, kStartMs));
     EXPECT_EQ(std::wstring(100, L'n'), e2e::ItemText(w, 1002));
+    // Typed, too, the first field takes no more than its 100 characters.
+    EXPECT_EQ(100, ::SendMessageW(::GetDlgItem(w, 1002), EM_GETLIMITTEXT, 0, 0));
     Close(q, w);
 }
 
@@ -125,6 +130,7 @@ TEST_F(Launcher, SettingsFileNamedOnTheCommandLine) {
     Program p;
     HWND w = Start(p, L"other.ini");
     ASSERT_NE(nullptr, w);
+    ASSERT_TRUE(e2e::WaitForLauncherStart(w, kStartMs));  // the label is the result screen's
     EXPECT_EQ(L"Asset", e2e::ItemText(w, 1026));
     Close(p, w);
 }

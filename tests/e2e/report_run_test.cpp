@@ -142,8 +142,13 @@ TEST(ReportRun, EscOnTheResultScreenGoesBackToTheMenu) {
     ASSERT_TRUE(p.Start(folder.Path(L"halvorn.exe"), L"/scr:0", folder.Path()));
     HWND main = p.WaitWindow(L"QZコンソール", kWaitMs);
     ASSERT_NE(nullptr, main);
-    HWND list = ::GetDlgItem(main, 1004);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return folder.Exists(L"back.txt") && ::IsWindowVisible(list); }, kWaitMs));
+    HWND list = nullptr;  // the result screen's, made once the window has shown
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            list = ::GetDlgItem(main, 1004);
+            return folder.Exists(L"back.txt") && ::IsWindowVisible(list);
+        },
+        kWaitMs));
 
     ::PostMessageW(main, WM_KEYDOWN, VK_RETURN, 0);
     ::PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);

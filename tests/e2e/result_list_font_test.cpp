@@ -27,10 +27,11 @@ void RunToResultList(ShipFolder& folder, ListLook& look) {
     ASSERT_TRUE(p.Start(folder.Path(L"halvorn.exe"), L"/scr:0", folder.Path()));
     HWND main = p.WaitWindow(L"QZコンソール", kWaitMs);
     ASSERT_NE(nullptr, main);
-    HWND list = ::GetDlgItem(main, 1004);
+    HWND list = nullptr;
     int first = -1, second = -1;
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
+            list = ::GetDlgItem(main, 1004);
             if (!::IsWindowVisible(list)) return false;
             first = e2e::FindListRow(list, kFirst);
             second = e2e::FindListRow(list, kSecond);

@@ -200,6 +200,9 @@ BOOL systeminformation::OnInitDialog() {
     m_editRect = CRect(15, static_cast<int>(55 * m_scaleY), control.Width() - 20, h + static_cast<int>(77 * m_scaleY));
     m_report.SetTabStops(kReportTabStop);
     m_report.MoveWindow(&m_editRect, TRUE);
+    // The report is in its field when the window shows, not only from its first paint on.
+    m_editText = infoText;
+    m_editText.Replace(L"\n", L"\r\n");
     UpdateData(FALSE);
     return TRUE;
 }

@@ -110,7 +110,12 @@ std::wstring Crlf(std::wstring text) {
 int LineFeeds(const CString& text) { return static_cast<int>(std::count(text.str().begin(), text.str().end(), L'\n')); }
 
 TEST_F(SystemInformationWindow, ShowsTheReportOfAFreshRecord) {
-    Open();
+    // The report is in its field as the window shows, before any paint: a reader of the field
+    // (a screen reader, a test) finds it there at once.
+    window.Open(nullptr, -1, -1);
+    ASSERT_TRUE(window.m_hWnd != nullptr);
+    EXPECT_FALSE(Shown().empty());
+    testkit::PumpUntil([] { return false; }, 200);
     EXPECT_EQ(1, window.isOpen);
     EXPECT_EQ(1, g_fills);
     EXPECT_TRUE(g_SysInfo.osName.IsEmpty());  // the window's record is its own
