@@ -94,6 +94,13 @@ start_display() {
 }
 
 # Makes n slots from the prefix (made and at rest) and writes the CTest resource file.
+# Starts the desktop keeper in the prefix of WINEPREFIX, output to /dev/null, and waits for the
+# desktop with a first program. $1: the wine program.
+start_desktop_keeper() {
+  setsid "$1" "$BUILD/x64/tests/desktopkeeper.exe" >/dev/null 2>&1 </dev/null &
+  "$1" cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
 start_e2e_slots() {
   local n=$1 k pids=()
   stop_e2e_slots
@@ -108,8 +115,10 @@ start_e2e_slots() {
       echo "$display" >"$dir/display"
       export WINEPREFIX=$dir/wineprefix DISPLAY=$display
       "$WINESERVER" -p >/dev/null 2>&1 </dev/null
-      # Wine's desktop process starts with the first program and must see the slot's display.
-      "$WINE" cmd /c exit >/dev/null 2>&1 </dev/null || true
+      # Wine's desktop process starts with the first program and must see the slot's display. The
+      # keeper holds it for the slot's life: started anew by a test, it would hold the test's
+      # output open (tests/helpers/desktopkeeper).
+      start_desktop_keeper "$WINE"
     ) &
     pids+=($!)
   done
