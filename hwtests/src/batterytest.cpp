@@ -65,7 +65,7 @@ void CBattery::DoDataExchange(CDataExchange* dx) {
 
 BOOL CBattery::OnInitDialog() {
     CDialogEx::OnInitDialog();
-    m_window = m_hWnd;
+    m_updates.SetWindow(m_hWnd);
     if (CWnd* text = GetDlgItem(IDC_BATTERY_TEST_TEXT)) text->SetFont(&m_textFont);
     m_textColour = 0;
     m_progress.SetRange32(0, 100);
@@ -121,27 +121,15 @@ void CBattery::StartBatteryTest() {
 // --- The worker's side ---
 
 void CBattery::Log(const std::wstring& line) {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_pendingLog.push_back(line);
-    }
-    ::PostMessageW(m_window, WM_BATTERY_UPDATE, 0, 0);
+    m_updates.Post([&](Pending& pending) { pending.log.push_back(line); });
 }
 
 void CBattery::Show(const std::wstring& text) {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_pendingTexts.push_back(text);
-    }
-    ::PostMessageW(m_window, WM_BATTERY_UPDATE, 0, 0);
+    m_updates.Post([&](Pending& pending) { pending.texts.push_back(text); });
 }
 
 void CBattery::Progress(int position) {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_pendingPosition = position;
-    }
-    ::PostMessageW(m_window, WM_BATTERY_UPDATE, 0, 0);
+    m_updates.Post([&](Pending& pending) { pending.position = position; });
 }
 
 bool CBattery::Pause(uint32_t ms) {
@@ -152,7 +140,7 @@ bool CBattery::Pause(uint32_t ms) {
 bool CBattery::AskForAcPower() {
     if (m_stopping) return false;
     ::ResetEvent(m_answered.Get());
-    if (!::PostMessageW(m_window, WM_BATTERY_ASK, 0, 0)) return false;
+    if (!::PostMessageW(m_updates.Window(), WM_BATTERY_ASK, 0, 0)) return false;
     const HANDLE waits[2] = {m_answered.Get(), m_stop.Get()};
     return ::WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
 }
@@ -164,21 +152,13 @@ void CBattery::AddLog(const CString& line) {
 }
 
 void CBattery::TakeUpdates() {
-    std::vector<std::wstring> lines, texts;
-    int position = -1;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        lines.swap(m_pendingLog);
-        texts.swap(m_pendingTexts);
-        position = m_pendingPosition;
-        m_pendingPosition = -1;
-    }
-    for (const std::wstring& line : lines) AddLog(CString(line.c_str()));
-    for (const std::wstring& text : texts) {
+    const Pending taken = m_updates.Take();
+    for (const std::wstring& line : taken.log) AddLog(CString(line.c_str()));
+    for (const std::wstring& text : taken.texts) {
         m_text = text.c_str();
         if (m_hWnd) SetDlgItemText(IDC_BATTERY_TEST_TEXT, m_text);
     }
-    if (position >= 0 && m_hWnd && m_progress.m_hWnd) m_progress.SetPos(position);
+    if (taken.position >= 0 && m_hWnd && m_progress.m_hWnd) m_progress.SetPos(taken.position);
 }
 
 LRESULT CBattery::OnUpdate(WPARAM, LPARAM) {

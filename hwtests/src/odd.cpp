@@ -104,7 +104,7 @@ BOOL CODD::OnInitDialog() {
     CDialogEx::OnInitDialog();
     m_okButton.SubclassDlgItem(IDOK, this);
     m_textColour = 0;
-    m_window = m_hWnd;
+    m_updates.SetWindow(m_hWnd);
     m_texts.title = LoadText(IDS_OPTICAL_TITLE);
     m_texts.notFound = LoadText(IDS_OPTICAL_NOT_FOUND);
     m_texts.cdDrive = LoadText(IDS_OPTICAL_CD);
@@ -144,29 +144,19 @@ BOOL CODD::OnInitDialog() {
 // --- The worker's side ---
 
 void CODD::Log(const std::wstring& line) {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_pendingLog.push_back(line);
-    }
-    ::PostMessageW(m_window, WM_OPTICAL_UPDATE, 0, 0);
+    m_updates.Post([&](Pending& pending) { pending.log.push_back(line); });
 }
 
 void CODD::DebugLog(const std::wstring& line) {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_pendingDebug.push_back(line);
-    }
-    ::PostMessageW(m_window, WM_OPTICAL_UPDATE, 0, 0);
+    m_updates.Post([&](Pending& pending) { pending.debug.push_back(line); });
 }
 
 void CODD::Show(const std::wstring& mainText, const std::wstring& driveText) {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_pendingMain = mainText;
-        m_pendingDrive = driveText;
-        m_pendingTexts = true;
-    }
-    ::PostMessageW(m_window, WM_OPTICAL_UPDATE, 0, 0);
+    m_updates.Post([&](Pending& pending) {
+        pending.mainText = mainText;
+        pending.driveText = driveText;
+        pending.texts = true;
+    });
 }
 
 bool CODD::Pause(uint32_t ms) {
@@ -179,7 +169,7 @@ bool CODD::AskForMedium() {
     if (m_stopping) return false;
     m_answer = 0;
     ::ResetEvent(m_answered.Get());
-    if (!::PostMessageW(m_window, WM_OPTICAL_ASK, 0, 0)) return false;
+    if (!::PostMessageW(m_updates.Window(), WM_OPTICAL_ASK, 0, 0)) return false;
     const HANDLE waits[2] = {m_answered.Get(), m_stop.Get()};
     if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) return false;
     return m_answer == IDRETRY;
@@ -188,23 +178,15 @@ bool CODD::AskForMedium() {
 // --- The window's side ---
 
 void CODD::TakeUpdates() {
-    std::vector<std::wstring> lines, debugLines;
-    bool texts = false;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        lines.swap(m_pendingLog);
-        debugLines.swap(m_pendingDebug);
-        if (m_pendingTexts) {
-            m_mainText = m_pendingMain.c_str();
-            m_driveText = m_pendingDrive.c_str();
-            m_pendingTexts = false;
-            texts = true;
-        }
+    const Pending taken = m_updates.Take();
+    if (taken.texts) {
+        m_mainText = taken.mainText.c_str();
+        m_driveText = taken.driveText.c_str();
     }
-    for (const std::wstring& line : debugLines) ::DebugLog(CString(line.c_str()), 0);
+    for (const std::wstring& line : taken.debug) ::DebugLog(CString(line.c_str()), 0);
     if (m_pRunLog)
-        for (const std::wstring& line : lines) m_pRunLog->Add(CString(line.c_str()));
-    if (texts && m_hWnd) {
+        for (const std::wstring& line : taken.log) m_pRunLog->Add(CString(line.c_str()));
+    if (taken.texts && m_hWnd) {
         SetDlgItemText(IDC_OPTICAL_MAIN, m_mainText);
         SetDlgItemText(IDC_OPTICAL_DRIVE, m_driveText);
     }

@@ -17,7 +17,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "fw/afx.h"
 #include "fw/handle.h"
 #include "fw/worker.h"
+#include "hwtests/worker_updates.h"
 
 class CBattery : public CDialogEx, private BatteryHost {
 public:
@@ -96,15 +96,18 @@ private:
     void StopWorker();
     void AddLog(const CString& line);
 
-    HWND m_window = nullptr;  // where the worker posts
+    // What the worker has queued since the window last took its updates.
+    struct Pending {
+        std::vector<std::wstring> log;
+        std::vector<std::wstring> texts;  // each shown in turn, the last one stays
+        int position = -1;                // -1: no new position
+    };
+
     bool m_running = false;
     bool m_finished = false;
     BatteryTexts m_texts;
     std::unique_ptr<BatteryReadings> m_ownReadings;
-    std::mutex m_lock;  // guards the three members below
-    std::vector<std::wstring> m_pendingLog;
-    std::vector<std::wstring> m_pendingTexts;  // each shown in turn, the last one stays
-    int m_pendingPosition = -1;
+    WorkerUpdates<Pending> m_updates{WM_BATTERY_UPDATE};  // posts to the window set at its start
     std::atomic<bool> m_stopping{false};
     fw::Handle m_stop;      // set when the window goes
     fw::Handle m_answered;  // set when the AC power request has been closed

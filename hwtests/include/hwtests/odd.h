@@ -15,7 +15,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "fw/afx.h"
 #include "fw/handle.h"
 #include "fw/worker.h"
+#include "hwtests/worker_updates.h"
 
 class CODD : public CDialogEx, private OpticalHost {
 public:
@@ -88,16 +88,19 @@ private:
     // Stops the worker and waits for it.
     void StopWorker();
 
-    HWND m_window = nullptr;  // where the worker posts
+    // What the worker has queued since the window last took its updates.
+    struct Pending {
+        std::vector<std::wstring> log;
+        std::vector<std::wstring> debug;  // lines of the debug log, written by the window's thread
+        bool texts = false;               // the two texts below are new
+        std::wstring mainText;
+        std::wstring driveText;
+    };
+
     bool m_running = false;
     OpticalTexts m_texts;
     std::unique_ptr<OpticalDrives> m_ownDrives;
-    std::mutex m_lock;  // guards the five members below
-    std::vector<std::wstring> m_pendingLog;
-    std::vector<std::wstring> m_pendingDebug;  // lines of the debug log, written by the window's thread
-    std::wstring m_pendingMain;
-    std::wstring m_pendingDrive;
-    bool m_pendingTexts = false;
+    WorkerUpdates<Pending> m_updates{WM_OPTICAL_UPDATE};  // posts to the window set at its start
     std::atomic<bool> m_stopping{false};
     fw::Handle m_stop;      // set when the window goes
     fw::Handle m_answered;  // set when the medium request has been answered

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hwtest_fixture.h"
 #include "hwtests/batterytest.h"
 #include "itemrun.h"
 #include "itemtests_battery.h"
@@ -22,68 +23,23 @@ namespace {
 using recorded_battery::Machine;
 using recorded_battery::Recorded;
 
-const UINT_PTR kWatchdog = 99;
-const UINT_PTR kDriver = 98;
-const UINT kMarker = WM_APP + 77;
+using namespace hwtest_fixture;
 
-bool English() { return ::GetUserDefaultLCID() != 1041; }
-
-std::wstring ControlText(HWND window, int id) {
-    wchar_t text[512] = {};
-    ::GetDlgItemTextW(window, id, text, 512);
-    return text;
-}
-
-std::vector<std::wstring> Lines(const CStringArray& log) {
-    std::vector<std::wstring> lines;
-    for (const CString& l : log) lines.push_back(l.GetString());
-    return lines;
-}
-
-// A message box of this thread owned by the window.
-HWND OwnedBox(HWND owner) {
-    for (HWND h : screentest::ThreadWindows()) {
-        wchar_t cls[32] = {};
-        ::GetClassNameW(h, cls, 32);
-        if (std::wstring(cls) == L"#32770" && ::GetWindow(h, GW_OWNER) == owner) return h;
-    }
-    return nullptr;
-}
-
-// The text of a message box: its static control with text.
-std::wstring BoxText(HWND box) {
-    std::wstring found;
-    for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-        wchar_t cls[32] = {};
-        ::GetClassNameW(c, cls, 32);
-        wchar_t text[512] = {};
-        ::GetWindowTextW(c, text, 512);
-        if (_wcsicmp(cls, L"Static") == 0 && text[0]) found = text;
-    }
-    return found;
-}
-
-struct SeenBox {
-    std::wstring text, caption;
-    bool ok = false, cancel = false;
+// An AC power request as the driver saw it, and the text behind it.
+struct SeenBox : BoxLook {
     std::wstring textBehind;
 };
 
 // Plays the technician from a timer of the dialog: closes each AC power request with OK (running
-// `beforeAnswer` first) and notes what the window shows. Ends itself after 60 seconds when nothing
-// else ended it.
-class DrivenBattery : public CBattery {
+// `beforeAnswer` first) and notes what the window shows. The early messages are posted once the
+// test has started (on the first paint), while it runs.
+class DrivenBattery : public Driven<CBattery> {
 public:
     std::function<void()> beforeAnswer;
     // Run once the window is set up, and before each update from the worker is taken.
     std::function<void(HWND)> onInit;
     std::function<void(HWND)> onUpdate;
-    // Messages posted once the test has started (on the first paint), while it runs; `afterEarly`
-    // is set once they have been handled.
-    std::vector<MSG> early;
-    HANDLE afterEarly = nullptr;
 
-    bool runningAfterEarly = false;
     std::vector<SeenBox> boxes;
     std::wstring finalText;
     int finalPosition = -1;
@@ -95,40 +51,21 @@ protected:
         if (onInit) onInit(m_hWnd);
         rangeLow = static_cast<int>(::SendDlgItemMessageW(m_hWnd, IDC_BATTERY_TEST_PROGRESS, PBM_GETRANGE, TRUE, 0));
         rangeHigh = static_cast<int>(::SendDlgItemMessageW(m_hWnd, IDC_BATTERY_TEST_PROGRESS, PBM_GETRANGE, FALSE, 0));
-        SetTimer(kDriver, 20);
-        SetTimer(kWatchdog, 60000);
+        StartDriving();
         return r;
     }
     void OnPaint() {
         CBattery::OnPaint();
         if (painted_) return;
         painted_ = true;
-        for (const MSG& m : early) ::PostMessageW(m_hWnd, m.message, m.wParam, m.lParam);
-        ::PostMessageW(m_hWnd, kMarker, 0, 0);
-    }
-    LRESULT OnMarker(WPARAM, LPARAM) {
-        runningAfterEarly = Running() && !m_bEnded;
-        if (afterEarly) ::SetEvent(afterEarly);
-        return 0;
+        PostEarly();
     }
     void OnTimer(UINT_PTR id) {
-        if (id == kWatchdog) {
-            EndDialog(-7);
-            return;
-        }
-        if (id != kDriver) return;
+        if (!DriverTick(id)) return;
         HWND box = OwnedBox(m_hWnd);
         if (!box || handled_.count(box)) return;
         handled_.insert(box);
-        SeenBox seen;
-        seen.text = BoxText(box);
-        wchar_t caption[256] = {};
-        ::GetWindowTextW(box, caption, 256);
-        seen.caption = caption;
-        seen.ok = ::GetDlgItem(box, IDOK) != nullptr;
-        seen.cancel = ::GetDlgItem(box, IDCANCEL) != nullptr;
-        seen.textBehind = ControlText(m_hWnd, IDC_BATTERY_TEST_TEXT);
-        boxes.push_back(seen);
+        boxes.push_back(SeenBox{LookAtBox(box), ControlText(m_hWnd, IDC_BATTERY_TEST_TEXT)});
         if (beforeAnswer) beforeAnswer();
         ::PostMessageW(box, WM_COMMAND, IDOK, 0);
     }
@@ -158,12 +95,6 @@ BEGIN_MESSAGE_MAP(DrivenBattery, CBattery)
     ON_MESSAGE(CBattery::WM_BATTERY_DONE, OnDoneSeen)
 END_MESSAGE_MAP()
 
-// Texts in the user's language.
-struct Text {
-    const wchar_t* english;
-    const wchar_t* japanese;
-    std::wstring Get() const { return English() ? english : japanese; }
-};
 const Text kTitle = {L"Battery test", L"バッテリーテスト"};
 const Text kPlugAc = {L"Plug the AC power", L"ACアダプターを接続してください"};
 const Text kFinished = {L"Test finished", L"テスト終了"};
@@ -186,9 +117,6 @@ std::wstring Check(int charge, int lower, int upper) {
            std::to_wstring(upper) + L"%)";
 }
 std::wstring Finish(int code) { return L"  Finish Battery test(" + std::to_wstring(code) + L")"; }
-
-// A pace of a hundred times the system's: the test's 4.4 seconds take some 50 ms.
-screentest::FastClock g_fastClock(100);
 
 Machine PluggedIn() {
     Machine m = recorded_battery::OneHealthy();
@@ -239,10 +167,7 @@ const DialogCase kDialogCases[] = {
 
 void RunDialogCase(const DialogCase& c) {
     Recorded recorded(c.machine);
-    CStringArray log;
     DrivenBattery dlg;
-    dlg.m_clock = &g_fastClock;
-    dlg.m_pRunLog = &log;
     dlg.m_lowerLimit = c.lower;
     dlg.m_upperLimit = c.upper;
     dlg.m_deterioration = c.deterioration;
@@ -250,7 +175,7 @@ void RunDialogCase(const DialogCase& c) {
     dlg.m_noPrompt = c.noPrompt;
     if (c.plugIn) dlg.beforeAnswer = [] { recorded_battery::CurrentMachine().power = recorded_battery::Power(1, 9, 76); };
     EXPECT_EQ(c.result, dlg.DoModal());
-    EXPECT_EQ(c.log, Lines(log));
+    EXPECT_EQ(c.log, Lines(dlg.log));
     EXPECT_TRUE(dlg.Finished());
     EXPECT_EQ(kFinished.Get(), dlg.finalText);
     EXPECT_EQ(100, dlg.finalPosition);
@@ -269,27 +194,12 @@ class BatteryDialog : public ::testing::TestWithParam<DialogCase> {};
 
 TEST_P(BatteryDialog, RecordedMachines) { RunDialogCase(GetParam()); }
 
-std::string CaseName(const char* name) {
-    std::string out;
-    for (const char* p = name; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) out += *p;
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Recorded, BatteryDialog, ::testing::ValuesIn(kDialogCases),
-                         [](const ::testing::TestParamInfo<DialogCase>& info) { return CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Recorded, BatteryDialog, ::testing::ValuesIn(kDialogCases), CaseNames());
 
 // The dialog's texts and its request in the user's language (this test runs in English and,
 // through its own test entry, under LC_ALL=ja_JP.UTF-8).
 TEST(BatteryDialogTexts, ShownInTheUsersLanguage) {
-    for (const DialogCase& c : kDialogCases) {
-        SCOPED_TRACE(c.name);
-        RunDialogCase(c);
-    }
-    const struct {
-        UINT id;
-        Text text;
-    } strings[] = {
+    ExpectTextsInTheUsersLanguage(kDialogCases, RunDialogCase, {
         {320, {L"Battery remain：%d%% (Thres. >%d%% <%d%%)\nChecking", L"バッテリー残量：%d%% (比較値 <%d%% >%d%%)\n確認中"}},
         {242, {L"Charging", L"充電中・・・"}},
         {239, kPlugAc},
@@ -297,12 +207,7 @@ TEST(BatteryDialogTexts, ShownInTheUsersLanguage) {
         {241, {L"It cannot detect the charging state.", L"充電を確認できません。"}},
         {318, {L"Deterioration：Threshold %d%%\nChecking", L"バッテリー劣化度：比較値 %d%%\n確認中"}},
         {243, kFinished},
-    };
-    for (const auto& s : strings) {
-        CString text;
-        ASSERT_TRUE(text.LoadString(s.id)) << s.id;
-        EXPECT_EQ(s.text.Get(), text.GetString()) << s.id;
-    }
+    });
 }
 
 // Every text that static 1020 was given, in order.
@@ -318,7 +223,6 @@ LRESULT CALLBACK NoteText(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 TEST(BatteryDialogTexts, StepsShownInTheUsersLanguage) {
     Recorded recorded(recorded_battery::OneWorn());
     DrivenBattery dlg;
-    dlg.m_clock = &g_fastClock;
     dlg.m_lowerLimit = 20;
     dlg.m_upperLimit = 90;
     dlg.m_deterioration = 40;
@@ -360,39 +264,23 @@ TEST(BatteryDialogClose, WindowCannotCloseWhileTheTestRuns) {
     fw::Handle release(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     HeldReadings readings;
     readings.release = release.Get();
-    CStringArray log;
     DrivenBattery dlg;
     dlg.m_readings = &readings;
-    dlg.m_clock = &g_fastClock;
-    dlg.m_pRunLog = &log;
     dlg.m_deterioration = 50;
     dlg.m_noPrompt = 1;
-    const LPARAM altDown = 1 << 29;
-    dlg.early = {
-        MSG{nullptr, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}},
-        MSG{nullptr, WM_KEYDOWN, VK_RETURN, 0, 0, {}},
-        MSG{nullptr, WM_SYSKEYDOWN, VK_MENU, altDown, 0, {}},
-        MSG{nullptr, WM_SYSKEYDOWN, VK_F4, altDown, 0, {}},
-        MSG{nullptr, WM_SYSCOMMAND, SC_CLOSE, 0, 0, {}},
-        MSG{nullptr, WM_CLOSE, 0, 0, 0, {}},
-        MSG{nullptr, WM_COMMAND, IDCANCEL, 0, 0, {}},
-        MSG{nullptr, WM_COMMAND, IDOK, 0, 0, {}},
-    };
+    dlg.early = CloseRequests({MSG{nullptr, WM_SYSKEYDOWN, VK_MENU, kAltDown, 0, {}}});
     dlg.afterEarly = release.Get();
     EXPECT_EQ(1, dlg.DoModal());
     EXPECT_TRUE(dlg.runningAfterEarly);
     EXPECT_EQ((std::vector<std::wstring>{kStart, kGet, Check(38, 0, 100), L"  Deterioration: Error", Finish(1)}),
-              Lines(log));
+              Lines(dlg.log));
 }
 
 // The request stays up as long as the technician wants; the window behind it is painted again
 // meanwhile, and no repaint starts a second test.
 TEST(BatteryDialogClose, RepaintWhileAskedStartsNoSecondTest) {
     Recorded recorded(recorded_battery::OneHealthy());
-    CStringArray log;
     DrivenBattery dlg;
-    dlg.m_clock = &g_fastClock;
-    dlg.m_pRunLog = &log;
     HWND window = nullptr;
     dlg.onInit = [&](HWND w) { window = w; };
     dlg.beforeAnswer = [&] {
@@ -400,26 +288,18 @@ TEST(BatteryDialogClose, RepaintWhileAskedStartsNoSecondTest) {
     };
     EXPECT_EQ(1, dlg.DoModal());
     EXPECT_EQ(1u, dlg.boxes.size());
-    EXPECT_EQ((std::vector<std::wstring>{kStart, kGet, Check(76, 0, 100), kOffline, kNoCharging, Finish(1)}), Lines(log));
+    EXPECT_EQ((std::vector<std::wstring>{kStart, kGet, Check(76, 0, 100), kOffline, kNoCharging, Finish(1)}),
+              Lines(dlg.log));
 }
-
-// The system's time with pauses a thousand times longer: the worker sits in its first pause.
-class StillClock : public TestClock {
-public:
-    uint32_t Now() override { return ::GetTickCount(); }
-    void Sleep(uint32_t ms) override { ::Sleep(ms); }
-    uint32_t TimerInterval(uint32_t ms) override { return ms * 1000; }
-};
 
 // A window destroyed while the test runs (the program is ending: WM_QUIT) stops the worker and
 // waits for it; the lines it logged reach the run log.
 TEST(BatteryDialogClose, DestroyedWhileTheTestRunsStopsTheWorker) {
     Recorded recorded(recorded_battery::OneWorn());
-    StillClock still;
-    CStringArray log;
+    // Pauses a thousand times longer: the worker sits in its first pause.
+    screentest::StillTimersClock still;
     DrivenBattery dlg;
     dlg.m_clock = &still;
-    dlg.m_pRunLog = &log;
     fw::Handle started(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
     // The quit comes once the worker has logged its first line.
     dlg.onUpdate = [&](HWND) {
@@ -432,7 +312,7 @@ TEST(BatteryDialogClose, DestroyedWhileTheTestRunsStopsTheWorker) {
     EXPECT_LT(::GetTickCount() - start, 20000u);
     EXPECT_FALSE(dlg.Running());
     EXPECT_FALSE(dlg.Finished());
-    EXPECT_EQ((std::vector<std::wstring>{kStart, kGet}), Lines(log));
+    EXPECT_EQ((std::vector<std::wstring>{kStart, kGet}), Lines(dlg.log));
     // The dialog's loop left the quit for the outer loop: take it.
     MSG quit;
     EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
@@ -441,34 +321,23 @@ TEST(BatteryDialogClose, DestroyedWhileTheTestRunsStopsTheWorker) {
 // --- The runner ---
 
 // Closes each AC power request with OK from a timer of the test's thread, counting them.
-class RunnerTechnician {
+class RunnerTechnician : public ThreadTechnician {
 public:
     int requests = 0;
-    RunnerTechnician() {
-        current_ = this;
-        timer_ = ::SetTimer(nullptr, 0, 20, Tick);
-    }
-    ~RunnerTechnician() {
-        ::KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
+    RunnerTechnician() : ThreadTechnician(20) {}
 
 private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        if (!current_) return;
+    void Tick() override {
         for (HWND h : screentest::ThreadWindows()) {
             HWND owner = ::GetWindow(h, GW_OWNER);
-            if (!owner || !::GetDlgItem(owner, IDC_BATTERY_TEST_TEXT) || current_->seen_.count(h)) continue;
-            current_->seen_.insert(h);
-            ++current_->requests;
+            if (!owner || !::GetDlgItem(owner, IDC_BATTERY_TEST_TEXT) || seen_.count(h)) continue;
+            seen_.insert(h);
+            ++requests;
             ::PostMessageW(h, WM_COMMAND, IDOK, 0);
         }
     }
-    static RunnerTechnician* current_;
-    UINT_PTR timer_ = 0;
     std::set<HWND> seen_;
 };
-RunnerTechnician* RunnerTechnician::current_ = nullptr;
 
 // The runner: the thresholds from the option, the request only when ask_result is not 0, and the
 // dialog's result as the item's state (1 Fail, 2 no information, else Pass). The test runs at the

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hwtest_fixture.h"
 #include "hwtests/odd.h"
 #include "itemrun.h"
 #include "itemtests_optical.h"
@@ -27,69 +28,24 @@ using testkit::RecordedFixedDisk;
 using testkit::RecordedOpticalDrive;
 using testkit::RecordedOpticalDrives;
 
-const UINT_PTR kWatchdog = 99;
-const UINT_PTR kDriver = 98;
-const UINT kMarker = WM_APP + 77;
+using namespace hwtest_fixture;
 
-bool English() { return ::GetUserDefaultLCID() != 1041; }
-
-std::wstring ControlText(HWND window, int id) {
-    wchar_t text[512] = {};
-    ::GetDlgItemTextW(window, id, text, 512);
-    return text;
-}
-
-std::vector<std::wstring> Lines(const CStringArray& log) {
-    std::vector<std::wstring> lines;
-    for (const CString& l : log) lines.push_back(l.GetString());
-    return lines;
-}
-
-// A message box of this thread owned by the window.
-HWND OwnedBox(HWND owner) {
-    for (HWND h : screentest::ThreadWindows()) {
-        wchar_t cls[32] = {};
-        ::GetClassNameW(h, cls, 32);
-        if (std::wstring(cls) == L"#32770" && ::GetWindow(h, GW_OWNER) == owner) return h;
-    }
-    return nullptr;
-}
-
-// The text of a message box: its static control with text.
-std::wstring BoxText(HWND box) {
-    std::wstring found;
-    for (HWND c = ::GetWindow(box, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-        wchar_t cls[32] = {};
-        ::GetClassNameW(c, cls, 32);
-        wchar_t text[512] = {};
-        ::GetWindowTextW(c, text, 512);
-        if (_wcsicmp(cls, L"Static") == 0 && text[0]) found = text;
-    }
-    return found;
-}
-
-struct SeenBox {
-    std::wstring text, caption;
-    bool retry = false, cancel = false, ok = false;
+// A medium request as the driver saw it, and the texts behind it.
+struct SeenBox : BoxLook {
     std::wstring mainBehind, driveBehind;
 };
 
 // Plays the technician from a timer of the dialog: answers each medium request in turn (running
 // `beforeAnswer` first), presses OK once the run has ended when asked to, and notes what the window
-// shows. Ends itself after 60 seconds when nothing else ended it.
-class DrivenODD : public CODD {
+// shows. The early messages are posted as soon as the window is up, while the test runs.
+class DrivenODD : public Driven<CODD> {
 public:
     std::vector<int> answers;  // IDRETRY or IDCANCEL, one per request; IDCANCEL once they run out
     std::function<void()> beforeAnswer;
     bool pressOk = false;
-    // Messages posted as soon as the window is up, while the test runs; `afterEarly` is set once
-    // they have been handled.
-    std::vector<MSG> early;
-    HANDLE afterEarly = nullptr;
 
     bool sawRunning = false;
     bool okEnabledWhileRunning = true;
-    bool runningAfterEarly = false;
     LRESULT autoPlayAnswer = 0;
     std::vector<SeenBox> boxes;
     std::wstring mainText, driveText;
@@ -102,38 +58,17 @@ protected:
         sawRunning = Running();
         okEnabledWhileRunning = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDOK)) != FALSE;
         autoPlayAnswer = ::SendMessageW(m_hWnd, ::RegisterWindowMessageW(L"QueryCancelAutoPlay"), 0, 0);
-        for (const MSG& m : early) ::PostMessageW(m_hWnd, m.message, m.wParam, m.lParam);
-        ::PostMessageW(m_hWnd, kMarker, 0, 0);
-        SetTimer(kDriver, 20);
-        SetTimer(kWatchdog, 60000);
+        PostEarly();
+        StartDriving();
         return r;
     }
-    LRESULT OnMarker(WPARAM, LPARAM) {
-        runningAfterEarly = Running() && !m_bEnded;
-        if (afterEarly) ::SetEvent(afterEarly);
-        return 0;
-    }
     void OnTimer(UINT_PTR id) {
-        if (id == kWatchdog) {
-            EndDialog(-7);
-            return;
-        }
-        if (id != kDriver) return;
+        if (!DriverTick(id)) return;
         if (HWND box = OwnedBox(m_hWnd)) {
             if (handled_.count(box)) return;
             handled_.insert(box);
-            SeenBox seen;
-            seen.text = BoxText(box);
-            wchar_t caption[256] = {};
-            ::GetWindowTextW(box, caption, 256);
-            seen.caption = caption;
-            seen.retry = ::GetDlgItem(box, IDRETRY) != nullptr;
-            seen.cancel = ::GetDlgItem(box, IDCANCEL) != nullptr;
-            seen.ok = ::GetDlgItem(box, IDOK) != nullptr;
-            seen.mainBehind = ControlText(m_hWnd, 1020);
-            seen.driveBehind = ControlText(m_hWnd, 1031);
             const size_t n = boxes.size();
-            boxes.push_back(seen);
+            boxes.push_back(SeenBox{LookAtBox(box), ControlText(m_hWnd, 1020), ControlText(m_hWnd, 1031)});
             if (beforeAnswer) beforeAnswer();
             ::PostMessageW(box, WM_COMMAND, n < answers.size() ? answers[n] : IDCANCEL, 0);
             return;
@@ -167,12 +102,6 @@ BEGIN_MESSAGE_MAP(DrivenODD, CODD)
     ON_MESSAGE(CODD::WM_OPTICAL_DONE, OnDoneSeen)
 END_MESSAGE_MAP()
 
-// Texts in the user's language.
-struct Text {
-    const wchar_t* english;
-    const wchar_t* japanese;
-    std::wstring Get() const { return English() ? english : japanese; }
-};
 const Text kTitle = {L"ODD Test", L"光学ドライブテスト"};
 const Text kAskMedium = {L"Check a test media\nIt needs test media for test.",
                          L"メディアを確認してください。\nアクセステストにはメディアが必要です。"};
@@ -182,9 +111,6 @@ const std::wstring kFinish = L"  Finish ODD test";
 const std::wstring kFoundD = L"  D: DVDRAM GUD1N found";
 const std::wstring kReadTest = L"  Media Read test";
 const std::wstring kPassed = L"  Test Passed";
-
-// A pace of a hundred times the system's: the test's pauses of seconds take tens of milliseconds.
-screentest::FastClock g_fastClock(100);
 
 struct RecordedCase {
     const char* name;
@@ -243,18 +169,15 @@ const RecordedCase kRecordedCases[] = {
 void RunRecordedCase(const RecordedCase& c) {
     RecordedOpticalDrives drives;
     drives.drives = c.drives;
-    CStringArray log;
     DrivenODD dlg;
     dlg.m_drives = &drives;
-    dlg.m_clock = &g_fastClock;
-    dlg.m_pRunLog = &log;
     dlg.m_readCount = c.readCount;
     dlg.m_eject = c.eject;
     dlg.m_stayOpen = c.stayOpen;
     dlg.answers = c.answers;
     dlg.pressOk = c.stayOpen != 0;
     EXPECT_EQ(c.result, dlg.DoModal());
-    EXPECT_EQ(c.log, Lines(log));
+    EXPECT_EQ(c.log, Lines(dlg.log));
     EXPECT_EQ(c.mainText.Get(), dlg.mainText);
     EXPECT_EQ(c.driveText, dlg.driveText);
     EXPECT_TRUE(dlg.sawRunning);
@@ -276,27 +199,12 @@ class OpticalDialog : public ::testing::TestWithParam<RecordedCase> {};
 
 TEST_P(OpticalDialog, RecordedDrives) { RunRecordedCase(GetParam()); }
 
-std::string CaseName(const char* name) {
-    std::string out;
-    for (const char* p = name; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) out += *p;
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Recorded, OpticalDialog, ::testing::ValuesIn(kRecordedCases),
-                         [](const ::testing::TestParamInfo<RecordedCase>& info) { return CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Recorded, OpticalDialog, ::testing::ValuesIn(kRecordedCases), CaseNames());
 
 // The dialog's texts and its medium request in the user's language (this test runs in English
 // and, through its own test entry, under LC_ALL=ja_JP.UTF-8).
 TEST(OpticalDialogTexts, ShownInTheUsersLanguage) {
-    for (const RecordedCase& c : kRecordedCases) {
-        SCOPED_TRACE(c.name);
-        RunRecordedCase(c);
-    }
-    const struct {
-        UINT id;
-        Text text;
-    } strings[] = {
+    ExpectTextsInTheUsersLanguage(kRecordedCases, RunRecordedCase, {
         {167, kTitle},
         {169, {L"ODD not found", L"光学ドライブが検出できません"}},
         {170, {L"CD Drive was detected\n", L"CDドライブ検出\n"}},
@@ -306,12 +214,7 @@ TEST(OpticalDialogTexts, ShownInTheUsersLanguage) {
         {174, kAskMedium},
         {175, {L"Passed\n", L"成功\n"}},
         {176, {L"Failed\n", L"エラー\n"}},
-    };
-    for (const auto& s : strings) {
-        CString text;
-        ASSERT_TRUE(text.LoadString(s.id)) << s.id;
-        EXPECT_EQ(s.text.Get(), text.GetString()) << s.id;
-    }
+    });
 }
 
 // A drive whose first read waits until the test lets it go on.
@@ -337,54 +240,32 @@ TEST(OpticalDialogClose, WindowCannotCloseWhileTheTestRuns) {
     HeldDrives drives;
     drives.drives = {WithBadBlocks(RecordedDvdWriter(L"D:\\", 11), {2})};
     drives.release = release.Get();
-    CStringArray log;
     DrivenODD dlg;
     dlg.m_drives = &drives;
-    dlg.m_clock = &g_fastClock;
-    dlg.m_pRunLog = &log;
     dlg.m_readCount = 1;
-    const LPARAM altDown = 1 << 29;
-    dlg.early = {
-        MSG{nullptr, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}},
-        MSG{nullptr, WM_KEYDOWN, VK_RETURN, 0, 0, {}},
-        MSG{nullptr, WM_SYSKEYDOWN, VK_F4, altDown, 0, {}},
-        MSG{nullptr, WM_SYSCOMMAND, SC_CLOSE, 0, 0, {}},
-        MSG{nullptr, WM_CLOSE, 0, 0, 0, {}},
-        MSG{nullptr, WM_COMMAND, IDCANCEL, 0, 0, {}},
-        MSG{nullptr, WM_COMMAND, IDOK, 0, 0, {}},
-    };
+    dlg.early = CloseRequests();
     dlg.afterEarly = release.Get();
     EXPECT_EQ(1, dlg.DoModal());
     EXPECT_TRUE(dlg.runningAfterEarly);
-    EXPECT_EQ((std::vector<std::wstring>{kStart, kFoundD, kReadTest, L"  Media Read error", kFinish}), Lines(log));
+    EXPECT_EQ((std::vector<std::wstring>{kStart, kFoundD, kReadTest, L"  Media Read error", kFinish}), Lines(dlg.log));
 }
-
-// The system's time with window timers and pauses a thousand times slower: the worker sits in its
-// first pause.
-class StillClock : public TestClock {
-public:
-    uint32_t Now() override { return ::GetTickCount(); }
-    void Sleep(uint32_t ms) override { ::Sleep(ms); }
-    uint32_t TimerInterval(uint32_t ms) override { return ms * 1000; }
-};
 
 // A window destroyed while the worker runs (the program is ending: WM_QUIT) stops the worker and
 // waits for it; the lines it logged reach the run log.
 TEST(OpticalDialogClose, DestroyedWhileTheTestRunsStopsTheWorker) {
     RecordedOpticalDrives drives;
     drives.drives = {RecordedDvdWriter(L"D:\\", 11)};
-    StillClock still;
-    CStringArray log;
+    // Window timers and pauses a thousand times slower: the worker sits in its first pause.
+    screentest::StillTimersClock still;
     DrivenODD dlg;
     dlg.m_drives = &drives;
     dlg.m_clock = &still;
-    dlg.m_pRunLog = &log;
     dlg.early = {MSG{nullptr, WM_QUIT, 0, 0, 0, {}}};
     const DWORD start = ::GetTickCount();
     EXPECT_EQ(-1, dlg.DoModal());
     EXPECT_LT(::GetTickCount() - start, 20000u);
     EXPECT_FALSE(dlg.Running());
-    EXPECT_EQ(std::vector<std::wstring>{kStart}, Lines(log));
+    EXPECT_EQ(std::vector<std::wstring>{kStart}, Lines(dlg.log));
     EXPECT_TRUE(drives.requests.empty());
     // The dialog's loop left the quit for the outer loop: take it.
     MSG quit;
@@ -417,16 +298,13 @@ struct WineRun {
 };
 
 WineRun RunOverWine(int readCount, std::vector<int> answers = {}, std::function<void()> beforeAnswer = nullptr) {
-    CStringArray log;
     DrivenODD dlg;
-    dlg.m_clock = &g_fastClock;
-    dlg.m_pRunLog = &log;
     dlg.m_readCount = readCount;
     dlg.answers = answers;
     dlg.beforeAnswer = beforeAnswer;
     WineRun run;
     run.result = dlg.DoModal();
-    run.log = Lines(log);
+    run.log = Lines(dlg.log);
     run.mainText = dlg.mainText;
     run.driveText = dlg.driveText;
     run.boxes = dlg.boxes.size();
@@ -512,33 +390,23 @@ TEST(OpticalWine, FolderLetterAnswersNoMediaKind) {
 
 // Presses OK in the optical test's window once its run has ended (OK enabled), from a timer of
 // the test's thread, noting the main text then.
-class RunnerTechnician {
+class RunnerTechnician : public ThreadTechnician {
 public:
     bool pressed = false;
     std::wstring mainText;
-    RunnerTechnician() {
-        current_ = this;
-        timer_ = ::SetTimer(nullptr, 0, 50, Tick);
-    }
-    ~RunnerTechnician() {
-        ::KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
+    RunnerTechnician() : ThreadTechnician(50) {}
 
 private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        if (!current_ || current_->pressed) return;
+    void Tick() override {
+        if (pressed) return;
         for (HWND h : screentest::ThreadWindows()) {
             if (!::GetDlgItem(h, 1031) || !::IsWindowEnabled(::GetDlgItem(h, IDOK))) continue;
-            current_->pressed = true;
-            current_->mainText = ControlText(h, 1020);
+            pressed = true;
+            mainText = ControlText(h, 1020);
             ::PostMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         }
     }
-    static RunnerTechnician* current_;
-    UINT_PTR timer_ = 0;
 };
-RunnerTechnician* RunnerTechnician::current_ = nullptr;
 
 // The runner with ask_result 3 over an image letter: the read count from the option, the tray
 // opened at the end (Wine cannot move it; the test says so all the same), and the dialog kept open
