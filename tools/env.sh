@@ -93,14 +93,16 @@ start_display() {
   echo ":$number"
 }
 
-# Makes n slots from the prefix (made and at rest) and writes the CTest resource file.
 # Starts the desktop keeper in the prefix of WINEPREFIX, output to /dev/null, and waits for the
 # desktop with a first program. $1: the wine program.
 start_desktop_keeper() {
-  setsid "$1" "$BUILD/x64/tests/desktopkeeper.exe" >/dev/null 2>&1 </dev/null &
+  if [ -f "$BUILD/x64/tests/desktopkeeper.exe" ]; then
+    setsid "$1" "$BUILD/x64/tests/desktopkeeper.exe" >/dev/null 2>&1 </dev/null &
+  fi
   "$1" cmd /c exit >/dev/null 2>&1 </dev/null || true
 }
 
+# Makes n slots from the prefix (made and at rest) and writes the CTest resource file.
 start_e2e_slots() {
   local n=$1 k pids=()
   stop_e2e_slots
