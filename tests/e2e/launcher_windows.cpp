@@ -176,22 +176,4 @@ bool ShiftClickThroughX(HWND window, POINT client, DWORD ms) {
     return clicked;
 }
 
-RemoteBytes::RemoteBytes(HWND window, const void* data, size_t size) {
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(window, &pid);
-    process_ = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process_) return;
-    at_ = ::VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    SIZE_T done = 0;
-    if (at_ && (!::WriteProcessMemory(process_, at_, data, size, &done) || done != size)) {
-        ::VirtualFreeEx(process_, at_, 0, MEM_RELEASE);
-        at_ = nullptr;
-    }
-}
-
-RemoteBytes::~RemoteBytes() {
-    if (at_) ::VirtualFreeEx(process_, at_, 0, MEM_RELEASE);
-    if (process_) ::CloseHandle(process_);
-}
-
 }  // namespace e2e

@@ -49,20 +49,4 @@ bool TypeThroughX(HWND window, const std::string& keys, DWORD ms);
 // in every case. True once xdotool has done it all.
 bool ShiftClickThroughX(HWND window, POINT client, DWORD ms);
 
-// Bytes written into the memory of another process (for messages whose pointer it reads), freed
-// with the object.
-class RemoteBytes {
-public:
-    RemoteBytes(HWND window, const void* data, size_t size);
-    ~RemoteBytes();
-    RemoteBytes(const RemoteBytes&) = delete;
-    RemoteBytes& operator=(const RemoteBytes&) = delete;
-    // Null when the memory could not be had.
-    void* At() const { return at_; }
-
-private:
-    HANDLE process_ = nullptr;
-    void* at_ = nullptr;
-};
-
 }  // namespace e2e
