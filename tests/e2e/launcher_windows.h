@@ -1,5 +1,5 @@
 // Helpers of the end-to-end tests that drive the launcher's windows: its boxes, dialogs and
-// menus, input through the system, and the point where its thread has caught up.
+// menus, input through X, and the point where its thread has caught up.
 #pragma once
 
 #include <windows.h>
