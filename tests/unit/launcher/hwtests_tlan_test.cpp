@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +16,7 @@
 #include "fw/handle.h"
 #include "hwtests/tlan.h"
 #include "itemtests_network.h"
+#include "recorded_adapters.h"
 #include "res_network.h"
 #include "sysinfo/network.h"
 
@@ -436,41 +436,6 @@ TEST(NetworkTest, TextsInBothLanguages) {
     }
 }
 
-// The adapter list as IP Helper gives it, recorded: description, type and IPv4 configuration.
-struct ListedAdapter {
-    std::string description;
-    UINT type;
-    std::string address, gateway;
-};
-std::vector<ListedAdapter> g_listed;
-
-ULONG WINAPI ListedAdaptersInfo(PIP_ADAPTER_INFO buffer, PULONG size) {
-    if (g_listed.empty()) return ERROR_NO_DATA;
-    const ULONG needed = static_cast<ULONG>(g_listed.size() * sizeof(IP_ADAPTER_INFO));
-    if (*size < needed) {
-        *size = needed;
-        return ERROR_BUFFER_OVERFLOW;
-    }
-    std::memset(buffer, 0, *size);
-    for (size_t i = 0; i < g_listed.size(); ++i) {
-        const ListedAdapter& l = g_listed[i];
-        IP_ADAPTER_INFO& a = buffer[i];
-        a.Next = i + 1 < g_listed.size() ? &buffer[i + 1] : nullptr;
-        std::strncpy(a.Description, l.description.c_str(), sizeof(a.Description) - 1);
-        a.Type = l.type;
-        a.Index = static_cast<DWORD>(i + 1);
-        a.AddressLength = 6;
-        const BYTE mac[6] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, static_cast<BYTE>(i)};
-        std::memcpy(a.Address, mac, sizeof(mac));
-        std::strncpy(a.IpAddressList.IpAddress.String, l.address.c_str(), 15);
-        std::strncpy(a.IpAddressList.IpMask.String, l.address == "0.0.0.0" ? "0.0.0.0" : "255.255.255.0", 15);
-        std::strncpy(a.GatewayList.IpAddress.String, l.gateway.c_str(), 15);
-    }
-    return ERROR_SUCCESS;
-}
-
-ULONG WINAPI ListedWithoutDnsServers(ULONG, PIP_PER_ADAPTER_INFO, PULONG) { return ERROR_NOT_SUPPORTED; }
-
 // The machine's adapter list (through IP Helper, here recorded) with recorded echoes and links.
 class RecordedEchoes : public SystemNicNetwork {
 public:
@@ -488,13 +453,13 @@ public:
 class ListedAdapters : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_AdaptersInfoQuery = ListedAdaptersInfo;
-        g_PerAdapterInfoQuery = ListedWithoutDnsServers;
+        g_AdaptersInfoQuery = recorded::AdaptersInfo;
+        g_PerAdapterInfoQuery = recorded::NoDnsServers;
     }
     void TearDown() override {
         g_AdaptersInfoQuery = ::GetAdaptersInfo;
         g_PerAdapterInfoQuery = ::GetPerAdapterInfo;
-        g_listed.clear();
+        recorded::g_adapters.clear();
     }
 };
 
@@ -502,19 +467,19 @@ protected:
 // tile counts at load is tested, also beyond the eighth record, and its sub-light shows its own
 // result; a port whose adapter is gone by the run is not tested.
 TEST_F(ListedAdapters, TheTestExaminesEveryPortDetectionCounted) {
-    const ListedAdapter passing{"QZLAB Ethernet A", MIB_IF_TYPE_ETHERNET, "192.168.1.20", "192.168.1.1"};
+    using recorded::Adapter;
+    const Adapter passing{"QZLAB Ethernet A", MIB_IF_TYPE_ETHERNET, "192.168.1.20", "192.168.1.1"};
     // On a subnet of its own, without gateway: its external checks fail.
-    const ListedAdapter failing{"QZLAB Ethernet B", MIB_IF_TYPE_ETHERNET, "198.51.100.2", "0.0.0.0"};
-    std::vector<ListedAdapter> virtuals;
-    for (int i = 0; i < 7; ++i)
-        virtuals.push_back({"Virtual" + std::to_string(i), MIB_IF_TYPE_ETHERNET, "0.0.0.0", "0.0.0.0"});
-    auto with = [&](std::vector<ListedAdapter> list, std::initializer_list<ListedAdapter> more) {
+    const Adapter failing{"QZLAB Ethernet B", MIB_IF_TYPE_ETHERNET, "198.51.100.2", "0.0.0.0"};
+    std::vector<Adapter> virtuals;
+    for (int i = 0; i < 7; ++i) virtuals.push_back({"Virtual" + std::to_string(i), MIB_IF_TYPE_ETHERNET});
+    auto with = [&](std::vector<Adapter> list, std::initializer_list<Adapter> more) {
         list.insert(list.end(), more);
         return list;
     };
     struct Case {
         const char* name;
-        std::vector<ListedAdapter> atLoad, atRun;
+        std::vector<Adapter> atLoad, atRun;
         int state;
         std::vector<int> lights;
         std::vector<std::wstring> tested;
@@ -527,7 +492,7 @@ TEST_F(ListedAdapters, TheTestExaminesEveryPortDetectionCounted) {
          ITEM_PASS, {LIGHT_PASS, LIGHT_NOT_TESTED}, {L"QZLAB Ethernet A"}},
     };
     for (const Case& c : cases) {
-        g_listed = c.atLoad;
+        recorded::g_adapters = c.atLoad;
         CStringArray log;
         CStaticBtn tile;
         tile.m_type = L"tLAN";
@@ -544,7 +509,7 @@ TEST_F(ListedAdapters, TheTestExaminesEveryPortDetectionCounted) {
         EXPECT_STREQ(twoPorts.GetString(), tile.m_detail.GetString()) << c.name;
         ASSERT_EQ(2, tile.m_lightCount) << c.name;
 
-        g_listed = c.atRun;
+        recorded::g_adapters = c.atRun;
         RecordedEchoes network;
         QuickClock quick;
         const int state = RunNetworkTest(tile, [&](CTlan& dlg) {
