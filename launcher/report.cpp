@@ -62,6 +62,7 @@ bool CqzlaunchDlg::WriteLogReport(const CString& name, const CString& ext, CStri
         m_logAppend &= 1;
         report.append = m_logAppend != 0;
         report.separatorAlways = false;
+        report.connectFolder = true;
         report.lines = std::move(lines);
     } else {
         // List form: the result list as the result screen shows it.
