@@ -100,6 +100,31 @@ std::wstring Clipboard() {
     return text;
 }
 
+// Waits until a copy made after the clipboard's sequence number `before` is complete: the
+// clipboard has changed since, no window holds it open any more and it offers text. It never opens
+// the clipboard itself, so it never stands in the way of the copy it waits for.
+bool WaitForCopy(DWORD before, DWORD ms) {
+    return e2e::WaitUntil(
+        [&] {
+            return ::GetClipboardSequenceNumber() != before && ::GetOpenClipboardWindow() == nullptr &&
+                   ::IsClipboardFormatAvailable(CF_UNICODETEXT);
+        },
+        ms);
+}
+
+// Empties the clipboard; its sequence number afterwards.
+DWORD EmptiedClipboard() {
+    if (::OpenClipboard(nullptr)) {
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+    return ::GetClipboardSequenceNumber();
+}
+
+void PressCopy(HWND info) {
+    ::PostMessageW(info, WM_COMMAND, MAKEWPARAM(kCopy, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(info, kCopy)));
+}
+
 std::wstring Lf(std::wstring text) {
     std::wstring out;
     for (wchar_t c : text)
@@ -224,11 +249,10 @@ TEST_F(SystemInformation, CopyAndSaveWithoutTheNetworkPasswordInTheUsersLanguage
     EXPECT_FALSE(Has(report, L"Pa55"));
 
     // Copy: the report with its line feeds.
-    ::OpenClipboard(nullptr);
-    ::EmptyClipboard();
-    ::CloseClipboard();
-    ::PostMessageW(info, WM_COMMAND, MAKEWPARAM(kCopy, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(info, kCopy)));
-    EXPECT_TRUE(e2e::WaitUntil([&] { return Clipboard() == Lf(report); }, kStartMs)) << Utf8(Clipboard());
+    const DWORD emptied = EmptiedClipboard();
+    PressCopy(info);
+    ASSERT_TRUE(WaitForCopy(emptied, kStartMs)) << "no copy";
+    EXPECT_EQ(Lf(report), Clipboard()) << Utf8(Clipboard());
 
     // Save: the file dialog offers the model as the name; the technician names the file.
     ::PostMessageW(info, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(info, IDOK)));
@@ -250,6 +274,46 @@ TEST_F(SystemInformation, CopyAndSaveWithoutTheNetworkPasswordInTheUsersLanguage
     EXPECT_TRUE(::IsWindowVisible(info));  // saving leaves the window open
 
     ::PostMessageW(::GetDlgItem(info, IDCANCEL), WM_KEYDOWN, VK_RETURN, 0);  // Enter closes it
+    EXPECT_TRUE(Gone(info));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStartMs));
+    Close(p, main);
+}
+
+// Another program holds the clipboard open (this test, as a clipboard tool would): Copy waits a
+// moment for it, then says in a box that the report was not copied. Once the clipboard is free
+// again, Copy puts the report there.
+TEST_F(SystemInformation, LanguageCopyWhileAnotherProgramHoldsTheClipboardSaysSo) {
+    Program p;
+    HWND main = Start(p);
+    ASSERT_NE(nullptr, main);
+    ::PostMessageW(main, WM_KEYDOWN, 'I', 0);
+    HWND info = e2e::FindWindowWithControl(p, kReport, kStartMs);
+    ASSERT_NE(nullptr, info);
+    const std::wstring report = e2e::ItemText(info, kReport);
+
+    const DWORD emptied = EmptiedClipboard();
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    PressCopy(info);
+    HWND box = WaitOtherWindow(p, L"#32770", main, info);
+    ::CloseClipboard();
+    ASSERT_NE(nullptr, box) << "no word about the copy that failed";
+    EXPECT_EQ(Japanese() ? L"システム情報" : L"System information", e2e::WindowText(box));
+    EXPECT_EQ(Japanese() ? L"レポートをクリップボードにコピーできませんでした。ほかのプログラムが使用中の可能性があります。"
+                           L"もう一度コピーしてください。"
+                         : L"The report could not be copied to the clipboard. Another program may be using it: please "
+                           L"try Copy again.",
+              e2e::ItemText(box, 0xFFFF))
+        << Utf8(e2e::ItemText(box, 0xFFFF));
+    EXPECT_EQ(emptied, ::GetClipboardSequenceNumber());  // nothing was placed
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(Gone(box));
+    EXPECT_TRUE(::IsWindowVisible(info));
+
+    PressCopy(info);
+    ASSERT_TRUE(WaitForCopy(emptied, kStartMs)) << "no copy once the clipboard was free";
+    EXPECT_EQ(Lf(report), Clipboard()) << Utf8(Clipboard());
+
+    ::PostMessageW(info, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_TRUE(Gone(info));
     EXPECT_TRUE(e2e::WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStartMs));
     Close(p, main);
