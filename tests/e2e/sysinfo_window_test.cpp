@@ -125,6 +125,15 @@ void PressCopy(HWND info) {
     ::PostMessageW(info, WM_COMMAND, MAKEWPARAM(kCopy, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(info, kCopy)));
 }
 
+// A file that exists and that no program holds open any more (the window saves it with a handle
+// that lets nobody else write): written to its end.
+bool Closed(const std::wstring& path) {
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(h);
+    return true;
+}
+
 std::wstring Lf(std::wstring text) {
     std::wstring out;
     for (wchar_t c : text)
@@ -267,7 +276,7 @@ TEST_F(SystemInformation, CopyAndSaveWithoutTheNetworkPasswordInTheUsersLanguage
     const std::wstring saved = folder.Path(L"machine report.txt");
     ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(saved.c_str()));
     ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return folder.Read(L"machine report.txt").size() >= Ansi(report).size(); }, kStartMs));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Closed(saved); }, kStartMs)) << "not saved";
     const std::string bytes = folder.Read(L"machine report.txt");
     EXPECT_EQ(Ansi(report), bytes);
     EXPECT_EQ(std::string::npos, bytes.find("Pa55"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -258,7 +259,9 @@ TEST(TemplateRun, SaveToANetworkFolderWhoseConnectionFailsWritesTheReport) {
     // The connection was tried at the folder of the file and its error logged, never a credential.
     const std::string log = folder.Read(L"hvrlog1.txt");
     const std::string connection = "Report folder not connected: " + Ansi(share.unc().substr(0, share.unc().size() - 1)) + " (";
-    EXPECT_NE(std::string::npos, log.find(connection)) << log;
+    const size_t at = log.find(connection);
+    ASSERT_NE(std::string::npos, at) << log;
+    printf("The connection as the debug log tells it: %s\n", log.substr(at, log.find('\r', at) - at).c_str());
     EXPECT_EQ(std::string::npos, log.find("Pa55")) << log;
     EXPECT_EQ(std::string::npos, log.find("technician")) << log;
 }
