@@ -157,6 +157,11 @@ protected:
         EXPECT_TRUE(p.WaitExit(kStartMs, &code));
         EXPECT_EQ(0u, code);
     }
+    // The window that the I key opens (modal); null when none came.
+    static HWND OpenByKeyI(const Program& p, HWND main) {
+        ::PostMessageW(main, WM_KEYDOWN, 'I', 0);
+        return e2e::FindWindowWithControl(p, kReport, kStartMs);
+    }
     static bool Gone(HWND w) { return e2e::WaitUntil([&] { return !::IsWindow(w) || !::IsWindowVisible(w); }, kStartMs); }
     ShipFolder folder;
 };
@@ -165,8 +170,7 @@ TEST_F(SystemInformation, KeyIShowsWhatThisMachineGivesInTheUsersLanguage) {
     Program p;
     HWND main = Start(p);
     ASSERT_NE(nullptr, main);
-    ::PostMessageW(main, WM_KEYDOWN, 'I', 0);
-    HWND info = e2e::FindWindowWithControl(p, kReport, kStartMs);
+    HWND info = OpenByKeyI(p, main);
     ASSERT_NE(nullptr, info);
     EXPECT_EQ(Japanese() ? L"システム情報" : L"System information", e2e::WindowText(info));
     EXPECT_FALSE(::IsWindowEnabled(main));  // modal
@@ -250,8 +254,7 @@ TEST_F(SystemInformation, CopyAndSaveWithoutTheNetworkPasswordInTheUsersLanguage
                           L"\r\nuser=technician\r\n";
     HWND main = Start(p, config);
     ASSERT_NE(nullptr, main);
-    ::PostMessageW(main, WM_KEYDOWN, 'I', 0);
-    HWND info = e2e::FindWindowWithControl(p, kReport, kStartMs);
+    HWND info = OpenByKeyI(p, main);
     ASSERT_NE(nullptr, info);
     const std::wstring report = e2e::ItemText(info, kReport);
     ASSERT_TRUE(Has(report, WindowsLine()));
@@ -295,8 +298,7 @@ TEST_F(SystemInformation, LanguageCopyWhileAnotherProgramHoldsTheClipboardSaysSo
     Program p;
     HWND main = Start(p);
     ASSERT_NE(nullptr, main);
-    ::PostMessageW(main, WM_KEYDOWN, 'I', 0);
-    HWND info = e2e::FindWindowWithControl(p, kReport, kStartMs);
+    HWND info = OpenByKeyI(p, main);
     ASSERT_NE(nullptr, info);
     const std::wstring report = e2e::ItemText(info, kReport);
 
