@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "e2e/launcher_windows.h"
+#include "testkit/linked_drive.h"
 
 namespace {
 
@@ -158,6 +161,109 @@ TEST(TemplateRun, LanguageShippedTemplateWritesTheReport) {
     EXPECT_TRUE(std::regex_match(values[3], std::regex(R"(\d{2}:\d{2}:\d{2})"))) << values[3];
     EXPECT_TRUE(std::regex_match(values[12], std::regex(R"(\d+ / \d+ / \d+)"))) << values[12];
     EXPECT_TRUE(std::regex_match(values[tail + 5], std::regex(R"(.* \[(64|32)bit\])"))) << values[tail + 5];
+}
+
+
+// A network folder as Wine serves one: Wine opens "\\<server>\<share>\..." as the folder
+// <prefix>/dosdevices/unc/<server>/<share>/..., with no network and no network provider behind it,
+// so its connection call (WNetAddConnection3W) fails while the folder opens.
+class WineShare {
+public:
+    WineShare(const std::wstring& server, const std::wstring& share, const std::wstring& folder) {
+        const std::wstring dosdevices = testkit::LinkedDrive::DosDevicesFolder();
+        if (dosdevices.empty()) return;
+        for (const std::wstring& part : {std::wstring(L"unc"), L"unc\\" + server, L"unc\\" + server + L"\\" + share,
+                                         L"unc\\" + server + L"\\" + share + L"\\" + folder}) {
+            ::CreateDirectoryW((dosdevices + part).c_str(), nullptr);
+            made_.insert(made_.begin(), dosdevices + part);
+        }
+        local_ = made_.front() + L"\\";
+        unc_ = L"\\\\" + server + L"\\" + share + L"\\" + folder + L"\\";
+    }
+    ~WineShare() {
+        WIN32_FIND_DATAW fd;
+        HANDLE h = ::FindFirstFileW((local_ + L"*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do ::DeleteFileW((local_ + fd.cFileName).c_str());
+            while (::FindNextFileW(h, &fd));
+            ::FindClose(h);
+        }
+        for (const std::wstring& dir : made_) ::RemoveDirectoryW(dir.c_str());
+    }
+    WineShare(const WineShare&) = delete;
+    WineShare& operator=(const WineShare&) = delete;
+    bool ok() const { return !local_.empty() && ::GetFileAttributesW(unc_.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    // The folder as the launcher names it ("\\server\share\folder\").
+    const std::wstring& unc() const { return unc_; }
+    // The files in the folder.
+    std::vector<std::wstring> Files() const {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW fd;
+        HANDLE h = ::FindFirstFileW((local_ + L"*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return names;
+        do
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
+        while (::FindNextFileW(h, &fd));
+        ::FindClose(h);
+        return names;
+    }
+
+private:
+    std::vector<std::wstring> made_;  // the folders made, innermost first
+    std::wstring local_, unc_;
+};
+
+// Save to a network folder whose connection fails (here: no network provider at all, as an
+// already connected share answers with its own error): the connection is tried, its error goes to
+// the debug log without the user or the password, and the open of the file decides: the report is
+// written there through the template, as the box says.
+TEST(TemplateRun, SaveToANetworkFolderWhoseConnectionFailsWritesTheReport) {
+    const std::wstring server = L"qzhost" + std::to_wstring(::GetCurrentProcessId());
+    WineShare share(server, L"reports", L"line 3");
+    ASSERT_TRUE(share.ok()) << "no Wine share";
+    ShipFolder folder;
+    folder.Copy(L"halvorn.exe");
+    folder.WriteIni(L"config.ini", L"[common]\r\ndeblog=1\r\n[script64]\r\nexec1=internal\r\n[log]\r\nfolder=" +
+                                       share.unc() +
+                                       L"\r\ntemplate=net_template.ini\r\nuser=technician\r\npass=Net-Pa55-Secret\r\n");
+    folder.WriteIni(L"net_template.ini", L"[common]\r\ntype=CSV\r\n[item1]\r\ncaption=Asset\r\ntype=add1\r\n"
+                                         L"[item2]\r\ncaption=Disk\r\ntype=tCPU\r\n");
+    folder.WriteIni(L"scr640.ini", L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=auto\r\n"
+                                   L"[ITEM00]\r\ncaption=Missing\r\nselect=1\r\nmodule=no_such.exe\r\ntype=tCPU\r\n");
+    Program p;
+    ASSERT_TRUE(p.Start(folder.Path(L"halvorn.exe"), L"/scr:0 /r:N-7", folder.Path()));
+    HWND main = p.WaitWindow(e2e::kLauncherTitle, kWaitMs);
+    ASSERT_NE(nullptr, main);
+    // The run's own report (in the program folder, no connection) is written on the result screen.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return folder.Exists(L"auto.CSV") && ::IsWindowVisible(::GetDlgItem(main, 1004)); },
+                               kWaitMs));
+    ASSERT_TRUE(e2e::Settled(main, kWaitMs));
+
+    const int kSave = 1005;
+    ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(kSave, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(main, kSave)));
+    HWND box = e2e::WaitWindowOfClass(p, L"#32770", kWaitMs);
+    ASSERT_NE(nullptr, box) << "no word after Save";
+    const std::vector<std::wstring> files = share.Files();
+    ASSERT_EQ(1u, files.size()) << "box: " << e2e::WindowText(box).size();
+    const std::wstring name = files[0];
+    EXPECT_EQ(Japanese() ? L"成功" : L"Success", e2e::WindowText(box));
+    EXPECT_EQ(share.unc() + name.substr(0, name.size() - 4) + (Japanese() ? L" に保存しました。" : L" was saved."),
+              e2e::BoxText(box));
+    EXPECT_EQ(0u, name.find(L"N-7_")) << name.size();
+    EXPECT_EQ(L".CSV", name.substr(name.size() - 4));
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !::IsWindow(box); }, kWaitMs));
+    e2e::PressCloseButton(main);
+    EXPECT_TRUE(p.WaitExit(kWaitMs));
+
+    // The connection was tried at the folder of the file and its error logged, never a credential.
+    const std::string log = folder.Read(L"hvrlog1.txt");
+    const std::string connection = "Report folder not connected: " + Ansi(share.unc().substr(0, share.unc().size() - 1)) + " (";
+    const size_t at = log.find(connection);
+    ASSERT_NE(std::string::npos, at) << log;
+    printf("The connection as the debug log tells it: %s\n", log.substr(at, log.find('\r', at) - at).c_str());
+    EXPECT_EQ(std::string::npos, log.find("Pa55")) << log;
+    EXPECT_EQ(std::string::npos, log.find("technician")) << log;
 }
 
 }  // namespace
