@@ -61,6 +61,16 @@ bool SplitCsv(const std::string& line, std::string& label, std::string& value) {
     return i == line.size();
 }
 
+// The labels and the values of a report's CSV lines, each line checked to be one.
+void SplitReport(const std::string& bytes, std::vector<std::string>& labels, std::vector<std::string>& values) {
+    for (const std::string& line : e2e::Lines(bytes)) {
+        std::string label, value;
+        ASSERT_TRUE(SplitCsv(line, label, value)) << line;
+        labels.push_back(label);
+        values.push_back(value);
+    }
+}
+
 TEST(TemplateRun, LanguageShippedTemplateWritesTheReport) {
     ShipFolder folder;
     for (const wchar_t* name : {L"halvorn.exe", L"report_template.ini", L"report_template_eng.ini"}) folder.Copy(name);
@@ -95,12 +105,7 @@ TEST(TemplateRun, LanguageShippedTemplateWritesTheReport) {
         << bytes;
 
     std::vector<std::string> labels, values;
-    for (const std::string& line : e2e::Lines(bytes)) {
-        std::string label, value;
-        ASSERT_TRUE(SplitCsv(line, label, value)) << line;
-        labels.push_back(label);
-        values.push_back(value);
-    }
+    ASSERT_NO_FATAL_FAILURE(SplitReport(bytes, labels, values));
     // The adapters' lines are as many as this machine has wired or wireless adapters, numbered
     // from 1; the drives' lines are two drives' worth, found or not, each sub-line labelled with its
     // own sub-caption only.
@@ -204,12 +209,7 @@ TEST(TemplateRun, LanguageDemonstrationReportListsWhatItRuns) {
         kWaitMs))
         << "no complete report: " << bytes;
     std::vector<std::string> labels, values;
-    for (const std::string& line : e2e::Lines(bytes)) {
-        std::string label, value;
-        ASSERT_TRUE(SplitCsv(line, label, value)) << line;
-        labels.push_back(label);
-        values.push_back(value);
-    }
+    ASSERT_NO_FATAL_FAILURE(SplitReport(bytes, labels, values));
     const std::vector<std::wstring> expected =
         jp ? std::vector<std::wstring>{L"管理番号", L"日付", L"時刻", L"判定", L"実行テスト", L"コンピューター名", L"機種名",
                                        L"CPU名", L"メモリー", L"Windows", L"Windows エディション", L"コマンド", L"コマンド",

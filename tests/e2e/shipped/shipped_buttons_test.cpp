@@ -22,6 +22,7 @@
 
 #include "e2e/e2e_util.h"
 #include "e2e/launcher_windows.h"
+#include "e2e/screen_windows.h"
 #include "testkit/linked_drive.h"
 
 namespace {
@@ -39,17 +40,12 @@ std::wstring Variable(const wchar_t* name) {
     return n > 0 && n < 256 ? std::wstring(value, n) : std::wstring();
 }
 
-std::string Ansi(const std::wstring& text) {
-    int n = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+// Text as a Windows program writes it in a code page: the ANSI one, or 932 (the disk tester's
+// report).
+std::string Narrow(const std::wstring& text, UINT codePage = CP_ACP) {
+    int n = ::WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
-    return out;
-}
-
-std::string Sjis(const std::wstring& text) {
-    int n = ::WideCharToMultiByte(932, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(932, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+    ::WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
     return out;
 }
 
@@ -127,58 +123,6 @@ void ClickControl(HWND control) {
     ClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
-RECT Screen() {
-    const int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN), y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-    return RECT{x, y, x + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), y + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-}
-
-// The screen shows one colour (0x00RRGGBB) edge to edge: every pixel of a band 60 pixels wide along
-// the four edges (the monitor test's help text never reaches it) and nine tenths of all.
-bool ShowsColour(uint32_t rgb) {
-    const RECT r = Screen();
-    e2e::Picture p = e2e::CaptureScreen(r);
-    if (p.pixels.empty()) return false;
-    int wrongInBand = 0, same = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            const bool right = p.pixels[static_cast<size_t>(y) * p.width + x] == rgb;
-            same += right;
-            if (!right && (x < 60 || y < 60 || x >= p.width - 60 || y >= p.height - 60)) ++wrongInBand;
-        }
-    return wrongInBand == 0 && same * 10 >= static_cast<int>(p.pixels.size()) * 9;
-}
-
-// A visible window of the program that covers the whole screen and has no control: the monitor
-// test's.
-HWND FullScreenTestWindow(const Program& p, DWORD ms) {
-    struct Args {
-        DWORD pid;
-        RECT rect;
-        HWND found;
-    } args{p.Pid(), Screen(), nullptr};
-    e2e::WaitUntil(
-        [&] {
-            args.found = nullptr;
-            ::EnumWindows(
-                [](HWND h, LPARAM lp) -> BOOL {
-                    auto* a = reinterpret_cast<Args*>(lp);
-                    DWORD pid = 0;
-                    ::GetWindowThreadProcessId(h, &pid);
-                    RECT r;
-                    if (pid == a->pid && ::IsWindowVisible(h) && ::GetWindowRect(h, &r) && ::EqualRect(&r, &a->rect) &&
-                        !::GetWindow(h, GW_CHILD)) {
-                        a->found = h;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&args));
-            return args.found != nullptr;
-        },
-        ms);
-    return args.found;
-}
-
 // What a technician does with a window that an item shows.
 enum class Answer {
     MonitorByClicks,   // clicks through the six colours, each once it fills the screen
@@ -193,12 +137,12 @@ const int kYesButton = 8000;
 
 void Handle(const Program& p, Answer answer) {
     if (answer == Answer::MonitorByClicks) {
-        HWND monitor = FullScreenTestWindow(p, kWaitMs);
+        const RECT s = e2e::VirtualScreen();
+        HWND monitor = e2e::FindBareDialogAt(p, s, kWaitMs);
         ASSERT_NE(nullptr, monitor) << "no monitor test";
         const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0x808080, 0xFFFFFF};
-        const RECT s = Screen();
         for (int i = 0; i < 6; ++i) {
-            ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsColour(colours[i]); }, kWaitMs)) << "colour " << i;
+            ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ShowsColour(colours[i]); }, kWaitMs)) << "colour " << i;
             ClickAt(POINT{(s.left + s.right) / 2, (s.top + s.bottom) / 2});
         }
         ASSERT_TRUE(e2e::WaitUntil([&] { return !::IsWindow(monitor); }, kWaitMs)) << "the monitor test stays";
@@ -339,7 +283,7 @@ TEST_P(ShippedButtons, Button) {
         << "the run did not end: " << detail;
     std::string results = "=== Results ===\r\n";
     for (const Item& item : row.items) {
-        results += Ansi(jp ? item.captionJa : item.caption) + "," + item.result + ", " + item.type + "\r\n";
+        results += Narrow(jp ? item.captionJa : item.caption) + "," + item.result + ", " + item.type + "\r\n";
         if (item.log[0]) {
             EXPECT_NE(std::string::npos, detail.find(item.log)) << item.type << "\n" << detail;
         }
@@ -352,7 +296,7 @@ TEST_P(ShippedButtons, Button) {
 
     // The disk tester's own report, in the program folder under the run log's name.
     const std::wstring hdd = detailName.substr(0, detailName.size() - 7) + L".hdd";
-    EXPECT_NE(std::string::npos, folder.Read(hdd).find(Sjis(L"[Drive #:1]\r\nテスト結果:PASS\r\n")))
+    EXPECT_NE(std::string::npos, folder.Read(hdd).find(Narrow(L"[Drive #:1]\r\nテスト結果:PASS\r\n", 932)))
         << "no disk report " << std::string(hdd.begin(), hdd.end());
 
     // Q: the result screen, with the verdict and one row per item in the user's language.
@@ -380,8 +324,8 @@ TEST_P(ShippedButtons, Button) {
     const std::string report = folder.Read(reports[0]);
     for (const Item& item : row.items) {
         const std::string word = item.result;
-        const std::string line = "\"" + Ansi(jp ? item.captionJa : item.caption) + "\",\"" +
-                                 (word == "Pass" ? Ansi(jp ? L"正常" : L"Passed") : std::string("-")) + "\"\r\n";
+        const std::string line = "\"" + Narrow(jp ? item.captionJa : item.caption) + "\",\"" +
+                                 (word == "Pass" ? Narrow(jp ? L"正常" : L"Passed") : std::string("-")) + "\"\r\n";
         EXPECT_NE(std::string::npos, report.find(line)) << line << report;
     }
     TypeKeys(box, L"Return");
