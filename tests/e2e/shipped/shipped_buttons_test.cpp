@@ -16,7 +16,6 @@
 
 #include <iphlpapi.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
