@@ -63,14 +63,47 @@ fuzz_one() {
   fi
 }
 
-# Configures and builds the 64-bit tree (everything, tests included) and the 32-bit tree.
-build_all() {
+configure_x64() {
   cmake -G Ninja -S "$ROOT" -B "$BUILD/x64" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIST_DIR="$BUILD/dist" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-x86_64.cmake" >/dev/null
-  cmake --build "$BUILD/x64" -j "$(nproc)"
+}
+
+configure_x86() {
   cmake -G Ninja -S "$ROOT" -B "$BUILD/x86" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_TESTS=OFF -DDIST_DIR="$BUILD/dist" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake" >/dev/null
+}
+
+# Configures and builds the 64-bit tree (everything, tests included) and the 32-bit tree.
+build_all() {
+  configure_x64
+  cmake --build "$BUILD/x64" -j "$(nproc)"
+  configure_x86
   cmake --build "$BUILD/x86" -j "$(nproc)"
+}
+
+# True when this machine runs 32-bit Windows programs (a 32-bit Wine loader that starts).
+runs_32bit() {
+  /usr/lib/wine/wine --version >/dev/null 2>&1
+}
+
+# Builds what tools/run and tools/try run, and nothing else: the 64-bit programs of the folder
+# that ships (build/dist), the stand-in drive library, the 64-bit build of the memory tester and
+# the desktop keeper; and the 32-bit memory tester, so that build/dist is the whole folder that
+# ships even where this machine cannot run it.
+build_ship() {
+  configure_x64
+  cmake --build "$BUILD/x64" -j "$(nproc)" --target dist diskprobe_standin Cellwatch64 desktopkeeper
+  configure_x86
+  cmake --build "$BUILD/x86" -j "$(nproc)" --target dist
+}
+
+# The memory tester that runs here under its shipped name: the 64-bit build of the same sources
+# where 32-bit programs do not run. $1: the folder to put it in.
+runnable_memory_tester() {
+  if ! runs_32bit && [ -f "$BUILD/x64/tests/Cellwatch64.exe" ]; then
+    cp "$BUILD/x64/tests/Cellwatch64.exe" "$1/Cellwatch.exe"
+    echo "No 32-bit Wine here: Cellwatch.exe in $1 is the 64-bit build of the memory tester."
+  fi
 }
 
 # A Wine prefix of the build's own, made once, with its fonts set for both code pages the tests

@@ -7,73 +7,16 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "e2e/screen_windows.h"
 
 namespace {
 
 using e2e::Program;
+using e2e::FindBareDialogAt;
 using e2e::ShipFolder;
+using e2e::ShowsColour;
 
 const DWORD kWaitMs = 120000;
-
-RECT Screen() {
-    const int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN), y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-    return RECT{x, y, x + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), y + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-}
-
-// A visible dialog of the program that has no control of its own and lies exactly at rect.
-HWND FindTestWindow(const Program& p, const RECT& rect, DWORD ms) {
-    struct Args {
-        DWORD pid;
-        RECT rect;
-        HWND found;
-    } args{p.Pid(), rect, nullptr};
-    e2e::WaitUntil(
-        [&] {
-            args.found = nullptr;
-            ::EnumWindows(
-                [](HWND h, LPARAM lp) -> BOOL {
-                    auto* a = reinterpret_cast<Args*>(lp);
-                    DWORD pid = 0;
-                    ::GetWindowThreadProcessId(h, &pid);
-                    RECT r;
-                    wchar_t cls[32] = {};
-                    ::GetClassNameW(h, cls, 32);
-                    if (pid == a->pid && ::IsWindowVisible(h) && ::GetWindowRect(h, &r) && ::EqualRect(&r, &a->rect) &&
-                        std::wstring(cls) == L"#32770" && !::GetWindow(h, GW_CHILD)) {
-                        a->found = h;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&args));
-            return args.found != nullptr;
-        },
-        ms);
-    return args.found;
-}
-
-// The screen shows the colour (0x00RRGGBB) edge to edge: every pixel of a band 60 pixels wide
-// along all four edges (the help text in the middle never reaches it), and nine tenths of the whole.
-bool ShowsColour(uint32_t rgb, std::string* seen) {
-    const RECT r = Screen();
-    e2e::Picture p = e2e::CaptureScreen(r);
-    if (p.pixels.empty()) return false;
-    int band = 0, wrongInBand = 0, same = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            const bool right = p.pixels[static_cast<size_t>(y) * p.width + x] == rgb;
-            same += right;
-            if (x < 60 || y < 60 || x >= p.width - 60 || y >= p.height - 60) {
-                ++band;
-                wrongInBand += !right;
-            }
-        }
-    char text[128];
-    snprintf(text, sizeof(text), "%d of %d band pixels wrong, %d of %zu pixels right, top left %06x", wrongInBand,
-             band, same, p.pixels.size(), p.pixels[0]);
-    *seen = text;
-    return wrongInBand == 0 && same * 10 >= static_cast<int>(p.pixels.size()) * 9;
-}
 
 class ScreenItems : public ::testing::Test {
 protected:
@@ -106,7 +49,7 @@ TEST_F(ScreenItems, MonitorColoursThenTheQuestion) {
     Program p;
     HWND main = Start(p);
     ASSERT_NE(nullptr, main);
-    HWND monitor = FindTestWindow(p, Screen(), kWaitMs);
+    HWND monitor = FindBareDialogAt(p, e2e::VirtualScreen(), kWaitMs);
     ASSERT_NE(nullptr, monitor);
     const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0x808080, 0xFFFFFF};
     const UINT inputs[] = {VK_SPACE, VK_RETURN, 0, VK_SPACE, 0, VK_RETURN};  // 0: a click
@@ -145,9 +88,9 @@ TEST_F(ScreenItems, VideoProgrammeThenTheQuestion) {
     ASSERT_NE(nullptr, main);
     const int w = ::GetSystemMetrics(SM_CXSCREEN) / 2, h = ::GetSystemMetrics(SM_CYSCREEN) / 2;
     const RECT half{w / 4, h / 4, w / 4 + w, h / 4 + h};
-    HWND video = FindTestWindow(p, half, kWaitMs);
+    HWND video = FindBareDialogAt(p, half, kWaitMs);
     ASSERT_NE(nullptr, video);
-    EXPECT_EQ(video, FindTestWindow(p, Screen(), kWaitMs));
+    EXPECT_EQ(video, FindBareDialogAt(p, e2e::VirtualScreen(), kWaitMs));
     Answer(p, {VK_RIGHT, VK_SPACE});
     EXPECT_FALSE(::IsWindow(video));
     ASSERT_TRUE(e2e::WaitUntil([&] { return ::IsWindowVisible(::GetDlgItem(main, 1004)); }, kWaitMs));

@@ -1,5 +1,6 @@
-// The report written through the report templates that ship, with the demonstration's settings
-// that name them: the template's lines in its order, in the user's language and ANSI code page.
+// The report written through the report templates that ship: the general ones, named by settings
+// that name them as config.ini describes, and the demonstration's own, which its settings name:
+// the template's lines in its order, in the user's language and ANSI code page.
 //
 // Tests whose name holds "Language" also run under LC_ALL=ja_JP.UTF-8.
 #include <gtest/gtest.h>
@@ -62,10 +63,22 @@ bool SplitCsv(const std::string& line, std::string& label, std::string& value) {
     return i == line.size();
 }
 
+// The labels and the values of a report's CSV lines, each line checked to be one.
+void SplitReport(const std::string& bytes, std::vector<std::string>& labels, std::vector<std::string>& values) {
+    for (const std::string& line : e2e::Lines(bytes)) {
+        std::string label, value;
+        ASSERT_TRUE(SplitCsv(line, label, value)) << line;
+        labels.push_back(label);
+        values.push_back(value);
+    }
+}
+
 TEST(TemplateRun, LanguageShippedTemplateWritesTheReport) {
     ShipFolder folder;
-    for (const wchar_t* name : {L"halvorn.exe", L"demo_settings.ini", L"report_template.ini", L"report_template_eng.ini"})
-        folder.Copy(name);
+    for (const wchar_t* name : {L"halvorn.exe", L"report_template.ini", L"report_template_eng.ini"}) folder.Copy(name);
+    // The settings name the templates as config.ini's comment describes.
+    folder.WriteIni(L"settings.ini", L"[common]\r\ntype=config\r\n[log]\r\nshow=0\r\ntemplate=report_template.ini\r\n"
+                                     L"[log_eng]\r\ntemplate=report_template_eng.ini\r\n");
     ::CopyFileW((e2e::TestProgramDir() + L"standin.exe").c_str(), folder.Path(L"standin.exe").c_str(), FALSE);
     folder.WriteIni(L"tpl.ini",
                     L"[COMMON]\r\ncaption=テンプレート\r\ncaption_eng=Template\r\nautorun=1\r\nauto_exit=1\r\nlogfile=tpl\r\n"
@@ -74,7 +87,7 @@ TEST(TemplateRun, LanguageShippedTemplateWritesTheReport) {
                     L"[ITEM02]\r\ncaption=Disk\r\nselect=1\r\nmodule=standin.exe\r\noption=/w19\r\ntype=tHDD\r\n"
                     L"[ITEM03]\r\ncaption=LAN\r\nselect=0\r\nmodule=standin.exe\r\ntype=tLAN\r\n");
     Program p;
-    ASSERT_TRUE(p.Start(folder.Path(L"halvorn.exe"), L"/r:T-1 /m:say\\\"hi\\\" demo_settings.ini tpl.ini",
+    ASSERT_TRUE(p.Start(folder.Path(L"halvorn.exe"), L"/r:T-1 /m:say\\\"hi\\\" settings.ini tpl.ini",
                         folder.Path()));
     DWORD code = 99;
     ASSERT_TRUE(p.WaitExit(kWaitMs, &code)) << "the launcher did not end by itself";
@@ -94,12 +107,7 @@ TEST(TemplateRun, LanguageShippedTemplateWritesTheReport) {
         << bytes;
 
     std::vector<std::string> labels, values;
-    for (const std::string& line : e2e::Lines(bytes)) {
-        std::string label, value;
-        ASSERT_TRUE(SplitCsv(line, label, value)) << line;
-        labels.push_back(label);
-        values.push_back(value);
-    }
+    ASSERT_NO_FATAL_FAILURE(SplitReport(bytes, labels, values));
     // The adapters' lines are as many as this machine has wired or wireless adapters, numbered
     // from 1; the drives' lines are two drives' worth, found or not, each sub-line labelled with its
     // own sub-caption only.
@@ -264,6 +272,73 @@ TEST(TemplateRun, SaveToANetworkFolderWhoseConnectionFailsWritesTheReport) {
     printf("The connection as the debug log tells it: %s\n", log.substr(at, log.find('\r', at) - at).c_str());
     EXPECT_EQ(std::string::npos, log.find("Pa55")) << log;
     EXPECT_EQ(std::string::npos, log.find("technician")) << log;
+}
+
+// The demonstration as tools/run gives it: "halvorn.exe demo_settings.ini demo.ini" in a copy of
+// the folder that ships, its disk item on an image linked as drive 1 (identity from the stand-in
+// drive library), its memory item on the 64-bit build of the memory tester for a shortened time.
+// The report lists the machine and the tests the demonstration runs, each with its result, and
+// nothing of tests it does not run; the memory test, for which templates have no key, is on the
+// result screen.
+TEST(TemplateRun, LanguageDemonstrationReportListsWhatItRuns) {
+    ShipFolder folder;
+    for (const wchar_t* name : {L"halvorn.exe", L"platterun.exe", L"QZDrive.cfg", L"demo.ini", L"demo_settings.ini",
+                                L"demo_template.ini", L"demo_template_eng.ini", L"report_template.ini",
+                                L"report_template_eng.ini"})
+        folder.Copy(name);
+    ASSERT_TRUE(::CopyFileW((e2e::TestProgramDir() + L"Cellwatch64.exe").c_str(), folder.Path(L"Cellwatch.exe").c_str(),
+                            FALSE));
+    ASSERT_TRUE(::CopyFileW((e2e::TestProgramDir() + L"diskprobe_standin\\diskprobe64.dll").c_str(),
+                            folder.Path(L"diskprobe64.dll").c_str(), FALSE));
+    testkit::LinkedDrive drive(1, 2000000000ull);
+    ASSERT_TRUE(drive.ok());
+    ::SetEnvironmentVariableW(L"DISKPROBE_DRIVES", L"1=hdd");
+    ::SetEnvironmentVariableW(L"QZ_CELLWATCH_TEST_SECONDS", L"5");
+    Program p;
+    const bool started = p.Start(folder.Path(L"halvorn.exe"), L"/r:DEMO-001 demo_settings.ini demo.ini", folder.Path());
+    ::SetEnvironmentVariableW(L"DISKPROBE_DRIVES", nullptr);
+    ::SetEnvironmentVariableW(L"QZ_CELLWATCH_TEST_SECONDS", nullptr);
+    ASSERT_TRUE(started);
+    HWND main = p.WaitWindow(L"QZコンソール", kWaitMs);
+    ASSERT_NE(nullptr, main);
+
+    // The report is written when the result screen comes up; its last line is the disk's.
+    const bool jp = Japanese();
+    const std::wstring disk = jp ? L"ディスク" : L"Disk";
+    std::string bytes;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            bytes = folder.Read(L"demo.CSV");
+            return bytes.find(Ansi(L"\"" + disk + L"\",")) != std::string::npos && bytes.back() == '\n';
+        },
+        kWaitMs))
+        << "no complete report: " << bytes;
+    std::vector<std::string> labels, values;
+    ASSERT_NO_FATAL_FAILURE(SplitReport(bytes, labels, values));
+    const std::vector<std::wstring> expected =
+        jp ? std::vector<std::wstring>{L"管理番号", L"日付", L"時刻", L"判定", L"実行テスト", L"コンピューター名", L"機種名",
+                                       L"CPU名", L"メモリー", L"Windows", L"Windows エディション", L"コマンド", L"コマンド",
+                                       disk}
+           : std::vector<std::wstring>{L"Asset No.", L"Date", L"Time", L"Result", L"Test", L"Computer name", L"Model",
+                                       L"Processor", L"Memory", L"Windows", L"Windows edition", L"Command", L"Command",
+                                       disk};
+    std::vector<std::string> expectedLabels;
+    for (const std::wstring& l : expected) expectedLabels.push_back(Ansi(l));
+    ASSERT_EQ(expectedLabels, labels) << bytes;
+    const std::wstring pass = jp ? L"正常" : L"PASS";
+    EXPECT_EQ("DEMO-001", values[0]);
+    EXPECT_EQ(Ansi(pass), values[3]) << "the run's verdict";
+    EXPECT_EQ(Ansi(jp ? L"デモテスト" : L"Demo test"), values[4]);
+    for (size_t i = 11; i < 14; ++i) EXPECT_EQ(Ansi(pass), values[i]) << labels[i];
+
+    // The memory item's result: on the result screen.
+    HWND list = ::GetDlgItem(main, 1004);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ::IsWindowVisible(list) != FALSE; }, kWaitMs));
+    const int memory = e2e::FindListRow(list, jp ? L"メモリ確認" : L"Memory check");
+    ASSERT_GE(memory, 0);
+    EXPECT_EQ(jp ? L"正常" : L"Passed", e2e::ListCellText(list, memory, 1));
+    e2e::PressCloseButton(main);
+    EXPECT_TRUE(p.WaitExit(kWaitMs));
 }
 
 }  // namespace
