@@ -18,6 +18,7 @@ namespace {
 using e2e::Program;
 using e2e::ShipFolder;
 using platterun_e2e::Environment;
+using platterun_e2e::FromEnvironment;
 using platterun_e2e::Hex;
 using platterun_e2e::ResultBlock;
 using platterun_e2e::Sjis;
@@ -26,12 +27,6 @@ using platterun_e2e::Utf8;
 const wchar_t kTitle[] = L"QZ ディスクテスト";
 const DWORD kWaitMs = 300000;
 const int kStatus = 1007, kInformation = 1008, kFirstTile = 8176;
-
-std::wstring FromEnvironment(const wchar_t* name) {
-    wchar_t value[1024];
-    const DWORD n = ::GetEnvironmentVariableW(name, value, 1024);
-    return n > 0 && n < 1024 ? std::wstring(value, n) : std::wstring();
-}
 
 class PlatterunFailingDrive : public ::testing::Test {
 protected:
@@ -72,10 +67,7 @@ TEST_F(PlatterunFailingDrive, FullAndQuickTestFailInBothModes) {
         ASSERT_NE(nullptr, w) << "no main window";
         EXPECT_EQ(0u, e2e::ItemText(w, kFirstTile).find(L"#1   2 GB\nQZLAB HD2000A-7K\n")) << "the failing drive's tile";
         ASSERT_TRUE(e2e::WaitUntil(
-            [&] {
-                const std::wstring s = e2e::ItemText(w, kStatus);
-                return s == L"PASS" || s == L"Fail" || s == L"警告" || s == L"未テスト";
-            },
+            [&] { return platterun_e2e::IsVerdict(e2e::ItemText(w, kStatus)); },
             kWaitMs))
             << "the run's verdict: " << Utf8(e2e::ItemText(w, kStatus));
         EXPECT_EQ(L"Fail", e2e::ItemText(w, kStatus));

@@ -26,6 +26,7 @@ namespace {
 using e2e::Program;
 using e2e::ShipFolder;
 using platterun_e2e::Environment;
+using platterun_e2e::FromEnvironment;
 using platterun_e2e::Hex;
 using platterun_e2e::ResultBlock;
 using platterun_e2e::Sjis;
@@ -38,12 +39,6 @@ const DWORD kWaitMs = 120000;
 const ULONGLONG MiB = 1ull << 20;
 const int kStatus = 1007, kInformation = 1008, kFullTest = 1009, kClose = 1011, kFirstTile = 8176;
 const int kMessageText = 1012, kMessageTitle = 1013;
-
-std::wstring FromEnvironment(const wchar_t* name) {
-    wchar_t value[1024];
-    const DWORD n = ::GetEnvironmentVariableW(name, value, 1024);
-    return n > 0 && n < 1024 ? std::wstring(value, n) : std::wstring();
-}
 
 std::string Narrow(const std::wstring& text) {
     std::string out;
@@ -123,10 +118,7 @@ protected:
         HWND w = p.WaitWindow(kTitle, kWaitMs);
         ASSERT_NE(nullptr, w) << "no main window";
         ASSERT_TRUE(e2e::WaitUntil(
-            [&] {
-                const std::wstring s = e2e::ItemText(w, kStatus);
-                return s == L"PASS" || s == L"Fail" || s == L"警告" || s == L"未テスト";
-            },
+            [&] { return platterun_e2e::IsVerdict(e2e::ItemText(w, kStatus)); },
             kWaitMs))
             << "the run's verdict: " << Utf8(e2e::ItemText(w, kStatus));
         status = e2e::ItemText(w, kStatus);

@@ -62,6 +62,18 @@ private:
     std::wstring old_;
 };
 
+// An environment variable of this process; empty when it is not set (or too long).
+inline std::wstring FromEnvironment(const wchar_t* name) {
+    wchar_t value[1024];
+    const DWORD n = ::GetEnvironmentVariableW(name, value, 1024);
+    return n > 0 && n < 1024 ? std::wstring(value, n) : std::wstring();
+}
+
+// Whether the status panel shows the verdict of an ended run.
+inline bool IsVerdict(const std::wstring& status) {
+    return status == L"PASS" || status == L"Fail" || status == L"警告" || status == L"未テスト";
+}
+
 // Text in a code page (the report's fixed labels are code page 932).
 inline std::string InCodePage(const std::wstring& text, UINT codePage) {
     int n = ::WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
