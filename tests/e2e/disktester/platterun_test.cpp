@@ -67,10 +67,14 @@ private:
     std::wstring old_;
 };
 
+// Where a control of the window lies, in the window's client coordinates: read in one call, so
+// that the window dropping its caption (shortly after its start, which moves every control on the
+// screen) never falls between two readings of one rectangle or of two controls.
 RECT ControlRect(HWND window, int id) {
-    RECT r{};
-    ::GetWindowRect(::GetDlgItem(window, id), &r);
-    return r;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    ::GetWindowPlacement(::GetDlgItem(window, id), &placement);
+    return placement.rcNormalPosition;
 }
 
 bool Visible(HWND window, int id) { return ::IsWindowVisible(::GetDlgItem(window, id)) != FALSE; }
