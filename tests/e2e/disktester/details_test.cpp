@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/disktester/run_util.h"
 #include "e2e/e2e_util.h"
 #include "testkit/linked_drive.h"
 #include "testkit/tempdir.h"
@@ -145,7 +146,9 @@ protected:
         EXPECT_TRUE(p.Start(folder.Path(L"platterun.exe"), L"", folder.Path()));
         HWND w = p.WaitWindow(kTitle, kStartMs);
         EXPECT_NE(nullptr, w) << "no main window";
-        if (w) e2e::WaitUntil([&] { return (::GetWindowLongW(w, GWL_STYLE) & WS_CAPTION) == 0; }, kStartMs);
+        if (w) {
+            EXPECT_TRUE(e2e::WaitUntil([&] { return platterun_e2e::LayoutSettled(w); }, kStartMs)) << "the caption goes";
+        }
         return w;
     }
     void Close(Program& p, HWND w) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/disktester/run_util.h"
 #include "e2e/e2e_util.h"
 #include "testkit/linked_drive.h"
 #include "testkit/tempdir.h"
@@ -67,15 +68,13 @@ private:
     std::wstring old_;
 };
 
-// Where a control of the window lies, in the window's client coordinates: read in one call, so
-// that the window dropping its caption (shortly after its start, which moves every control on the
-// screen) never falls between two readings of one rectangle or of two controls.
+// Where a control of the window lies on the screen.
 RECT ControlRect(HWND window, int id) {
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof(placement);
-    ::GetWindowPlacement(::GetDlgItem(window, id), &placement);
-    return placement.rcNormalPosition;
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(window, id), &r);
+    return r;
 }
+
 
 bool Visible(HWND window, int id) { return ::IsWindowVisible(::GetDlgItem(window, id)) != FALSE; }
 
@@ -106,11 +105,14 @@ protected:
         }
         sets.reset(new ScopedEnvironment(L"DISKPROBE_DRIVES", map));
     }
-    // Starts the program in its folder and waits for its main window.
+    // Starts the program in its folder and waits for its main window in its final layout.
     HWND Start(Program& p, const std::wstring& args = L"") {
         EXPECT_TRUE(p.Start(folder.Path(L"platterun.exe"), args, folder.Path()));
         HWND w = p.WaitWindow(kTitle, kStartMs);
         EXPECT_NE(nullptr, w) << "no main window";
+        if (w) {
+            EXPECT_TRUE(e2e::WaitUntil([&] { return platterun_e2e::LayoutSettled(w); }, kStartMs)) << "the caption goes";
+        }
         return w;
     }
     void Close(Program& p, HWND w) {
@@ -366,7 +368,7 @@ bool SelectionShows(HWND tile, COLORREF colour) {
 bool Settled(HWND w, const std::wstring& status) {
     return e2e::WaitUntil(
         [&] {
-            return (::GetWindowLongW(w, GWL_STYLE) & WS_CAPTION) == 0 && e2e::ItemText(w, kStatus) == status &&
+            return platterun_e2e::LayoutSettled(w) && e2e::ItemText(w, kStatus) == status &&
                    ::IsWindowEnabled(::GetDlgItem(w, kFullTest)) && ::IsWindowEnabled(::GetDlgItem(w, kQuickTest));
         },
         kRunMs);
