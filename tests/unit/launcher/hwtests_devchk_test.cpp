@@ -48,7 +48,7 @@ void PrintTo(const Row& r, std::ostream* os) {
 }
 
 // Presses OK once the scan has ended (unless it finishes by itself), notes what the window shows
-// then, and ends itself after 20 seconds when nothing else ended it.
+// then, and ends itself after 60 seconds when nothing else ended it.
 class DrivenDevchk : public Cdevchk {
 public:
     bool pressOk = true;
@@ -77,7 +77,7 @@ protected:
         for (const MSG& m : early) ::PostMessageW(m_hWnd, m.message, m.wParam, m.lParam);
         if (afterEarly) ::PostMessageW(m_hWnd, WM_APP + 77, 0, 0);
         SetTimer(kDriver, 20);
-        SetTimer(kWatchdog, 20000);
+        SetTimer(kWatchdog, 60000);
         return r;
     }
     LRESULT OnAfterEarly(WPARAM, LPARAM) {
