@@ -23,6 +23,7 @@ namespace {
 
 static_assert(CR_NO_SUCH_DEVNODE == kResultNoSuchDevnode && CR_NO_SUCH_VALUE == kResultNoSuchValue, "results");
 static_assert(DN_HAS_PROBLEM == kStatusHasProblem, "problem bit");
+static_assert(ERROR_NO_MORE_ITEMS == kErrorNoMoreItems, "end of the walk");
 
 // The largest recorded list the module reads.
 constexpr DWORD kMaxFixtureBytes = 64 * 1024;
