@@ -447,10 +447,11 @@ std::string RowName(int row) { return "row " + std::to_string(row) + " (algorith
 
 // A break stops the drawing of the step that runs. For each row of the real programme (from row 0,
 // whose step draws 393215 random pixels; a later row is run as the programme from that row on), the
-// key (Esc, Enter, Q in turn) comes as soon as the row's first step has begun to draw, through the
-// window's own key handling; the test lets the step go on once the window has taken it. The step
-// then draws next to nothing, no other step follows, and the dialog ends with 3 when the row's
-// time is up (the test moves the clock past it).
+// key (Esc, Enter, Q in turn) comes through the window's own key handling the first time the row's
+// first step looks at the time while it draws (as it must, to keep to the row's deadline); the
+// test lets the step go on once the window has taken the key. The step then draws next to nothing,
+// no other step follows, and the dialog ends with 3 when the row's time is up (the test moves the
+// clock past it). A step that never looks at the time draws to its end and fails the test.
 TEST(VideoSteps, ABreakStopsTheStepThatDraws) {
     const WPARAM keys[] = {VK_ESCAPE, VK_RETURN, 'Q'};
     for (int row = 0; kVideoProgramme[row].algorithm != kVideoProgrammeEnd; ++row) {
@@ -488,9 +489,9 @@ TEST(VideoSteps, ABreakStopsTheStepThatDraws) {
     }
 }
 
-// No step outlasts its row: for each row of the real programme the time runs out as soon as the
-// row's first step has begun to draw. The step then draws next to nothing, the next row follows at
-// once, and the whole programme ends with 0.
+// No step outlasts its row: for each row of the real programme the time runs out the first time
+// the row's first step looks at it while it draws. The step then draws next to nothing, the next
+// row follows at once, and the whole programme ends with 0.
 TEST(VideoSteps, NoStepOutlastsItsRow) {
     CStringArray log;
     MovedClock clock;
