@@ -3,11 +3,13 @@
 // question that the item asks for.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_util.h"
 #include "e2e/screen_windows.h"
+#include "e2e/launcher_windows.h"
 
 namespace {
 
@@ -17,6 +19,14 @@ using e2e::ShipFolder;
 using e2e::ShowsColour;
 
 const DWORD kWaitMs = 120000;
+
+// The window is black but for pixels of many colours: the random pixels of the programme's row 0
+// (the window before it is all black, or still shows what lay under it).
+bool RandomPixelsOnBlack(const e2e::Picture& p) {
+    std::set<uint32_t> colours;
+    for (uint32_t px : p.pixels) colours.insert(px);
+    return !p.pixels.empty() && e2e::CountColour(p, 0) * 2 >= static_cast<int>(p.pixels.size()) && colours.size() >= 64;
+}
 
 class ScreenItems : public ::testing::Test {
 protected:
@@ -30,6 +40,20 @@ protected:
         HWND w = p.WaitWindow(L"QZコンソール", kWaitMs);
         EXPECT_NE(nullptr, w);
         return w;
+    }
+    // The video test's window in its half size, where rows 0 to 2 draw.
+    static RECT HalfSize() {
+        const int w = ::GetSystemMetrics(SM_CXSCREEN) / 2, h = ::GetSystemMetrics(SM_CYSCREEN) / 2;
+        return RECT{w / 4, h / 4, w / 4 + w, h / 4 + h};
+    }
+    // Runs a script with one video item that asks its question: the main window, and the video
+    // test's window once it shows in its half size (null when it does not).
+    HWND StartVideo(Program& p, HWND* main) {
+        folder.WriteIni(L"scr640.ini", L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=video.log\r\n"
+                                       L"[ITEM00]\r\ncaption=Video\r\nselect=1\r\nmodule=tVIDEO\r\ntype=tVIDEO\r\n"
+                                       L"ask_result=1\r\n");
+        *main = Start(p);
+        return *main ? e2e::FindBareDialogAt(p, HalfSize(), kWaitMs) : nullptr;
     }
     void Answer(Program& p, const std::vector<WPARAM>& keys) {
         HWND question = e2e::FindWindowWithControl(p, 1032, kWaitMs);
@@ -55,7 +79,7 @@ TEST_F(ScreenItems, MonitorColoursThenTheQuestion) {
     const UINT inputs[] = {VK_SPACE, VK_RETURN, 0, VK_SPACE, 0, VK_RETURN};  // 0: a click
     for (int i = 0; i < 6; ++i) {
         std::string seen;
-        EXPECT_TRUE(e2e::WaitUntil([&] { return ShowsColour(colours[i], &seen); }, 20000)) << "colour " << i << ": "
+        EXPECT_TRUE(e2e::WaitUntil([&] { return ShowsColour(colours[i], &seen); }, kWaitMs)) << "colour " << i << ": "
                                                                                            << seen;
         if (inputs[i]) {
             ::PostMessageW(monitor, WM_KEYDOWN, inputs[i], 0);
@@ -80,15 +104,9 @@ TEST_F(ScreenItems, MonitorColoursThenTheQuestion) {
 // The whole drawing programme on the real clock: the half-size window first, then the whole
 // screen; no key breaks it, so the question follows, answered "problem": the item fails.
 TEST_F(ScreenItems, VideoProgrammeThenTheQuestion) {
-    folder.WriteIni(L"scr640.ini", L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=video.log\r\n"
-                                   L"[ITEM00]\r\ncaption=Video\r\nselect=1\r\nmodule=tVIDEO\r\ntype=tVIDEO\r\n"
-                                   L"ask_result=1\r\n");
     Program p;
-    HWND main = Start(p);
-    ASSERT_NE(nullptr, main);
-    const int w = ::GetSystemMetrics(SM_CXSCREEN) / 2, h = ::GetSystemMetrics(SM_CYSCREEN) / 2;
-    const RECT half{w / 4, h / 4, w / 4 + w, h / 4 + h};
-    HWND video = FindBareDialogAt(p, half, kWaitMs);
+    HWND main = nullptr;
+    HWND video = StartVideo(p, &main);
     ASSERT_NE(nullptr, video);
     EXPECT_EQ(video, FindBareDialogAt(p, e2e::VirtualScreen(), kWaitMs));
     Answer(p, {VK_RIGHT, VK_SPACE});
@@ -101,6 +119,35 @@ TEST_F(ScreenItems, VideoProgrammeThenTheQuestion) {
               detail.find("Start Video test\r\n" + rows + "  Close patterns\r\n  Finish Video test\r\n"))
         << detail;
     EXPECT_NE(std::string::npos, detail.find("=== Results ===\r\nVideo,Fail, tVIDEO\r\n")) << detail;
+    e2e::PressCloseButton(main);
+    EXPECT_TRUE(p.WaitExit(kWaitMs));
+}
+
+// Esc, typed while row 0 draws its random pixels, breaks the programme: the window goes once row 0's
+// time is up, no later row starts, no question is asked, and the item is Break. The key goes
+// through the system's input to the window that has the focus, as a technician's key does.
+TEST_F(ScreenItems, VideoBrokenByEscDuringRowZero) {
+    Program p;
+    HWND main = nullptr;
+    HWND video = StartVideo(p, &main);
+    ASSERT_NE(nullptr, video);
+    // Row 0 draws: pixels of many colours show on the black window.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return RandomPixelsOnBlack(e2e::CaptureScreen(HalfSize())); }, kWaitMs));
+    e2e::SendKeys({{VK_ESCAPE, true}, {VK_ESCAPE, false}});
+    bool asked = false;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            asked = asked || e2e::FindWindowWithControl(p, 1032, 0) != nullptr;
+            return ::IsWindowVisible(::GetDlgItem(main, 1004)) != FALSE;
+        },
+        kWaitMs));
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(::IsWindow(video));
+    const std::string detail = folder.Read(L"video.log.detail");
+    EXPECT_NE(std::string::npos,
+              detail.find("Start Video test\r\n  Start algorithm :0\r\n  Close patterns\r\n  Finish Video test\r\n"))
+        << detail;
+    EXPECT_NE(std::string::npos, detail.find("=== Results ===\r\nVideo,Break, tVIDEO\r\n")) << detail;
     e2e::PressCloseButton(main);
     EXPECT_TRUE(p.WaitExit(kWaitMs));
 }

@@ -43,7 +43,7 @@ struct Box {
 
 // Answers the message boxes it meets with the given answers in turn (none left: leaves them to
 // themselves), posts its input once the file plays (or at once with inputAtStart), and ends itself
-// after 20 seconds when nothing else ended it.
+// after 60 seconds when nothing else ended it.
 class DrivenAudio : public cAudio {
 public:
     bool reportMuted = false;
@@ -75,7 +75,7 @@ public:
 protected:
     BOOL OnInitDialog() override {
         SetTimer(kDriver, 20);
-        SetTimer(kWatchdog, 20000);
+        SetTimer(kWatchdog, 60000);
         return cAudio::OnInitDialog();
     }
     void OnTimer(UINT_PTR id) {

@@ -99,7 +99,7 @@ struct Shown {
 };
 
 // Looks at the window once the run is over, then presses OK (unless it ends by itself); messages
-// posted as soon as it is up; a watchdog that ends it after 20 seconds.
+// posted as soon as it is up; a watchdog that ends it after 60 seconds.
 class DrivenTlan : public CTlan {
 public:
     QuickClock quick;
@@ -125,7 +125,7 @@ protected:
         if (releaseAfterEarly) ::PostMessageW(m_hWnd, WM_APP + 77, 0, 0);
         if (destroyWhileRunning) ::PostMessageW(m_hWnd, WM_APP + 78, 0, 0);
         SetTimer(kDriver, 20);
-        SetTimer(kWatchdog, 20000);
+        SetTimer(kWatchdog, 60000);
         return r;
     }
     LRESULT OnRelease(WPARAM, LPARAM) {

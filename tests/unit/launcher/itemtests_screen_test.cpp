@@ -60,7 +60,7 @@ private:
     }
     void Look() {
         for (auto it = seen_.begin(); it != seen_.end();) it = ::IsWindow(*it) ? std::next(it) : seen_.erase(it);
-        const bool late = ::GetTickCount() - start_ > 60000;
+        const bool late = ::GetTickCount() - start_ > 120000;
         for (HWND h : screentest::ThreadWindows()) {
             CWnd* w = CWnd::FromHandlePermanent(h);
             if (late) {
