@@ -160,12 +160,18 @@ TEST_F(MainInput, ArrowsAndSpaceHighlightAndRun) {
 
 // Keys typed on the menu of the shipped settings stay with the window: the first Space highlights
 // button 1 and does nothing more (the close button, which has the focus, never sees it), the
-// second runs the button's script. In the script window Space puts the keyboard frame on the first
-// tile and then takes its selection away, Enter and Esc do nothing (the close button there has
-// the focus too), R runs the selected items and, once the run has ended, Q shows the result
-// screen, whose Esc goes back to the menu, where Enter does nothing and Esc only asks.
+// second runs the button's script (two short items here). In the script window Space puts the
+// keyboard frame on the first tile and then takes its selection away, Down moves the frame to the
+// second tile and Up back, Enter and Esc do nothing (the close button there has the focus too),
+// R runs the selected items and, once the run has ended, Q shows the result screen, whose Esc
+// goes back to the menu, where Enter does nothing and Esc only asks.
 TEST_F(MainInput, LanguageKeysTypedIntoTheMenuAndTheScriptWindowStayThere) {
-    for (const wchar_t* name : {L"config.ini", L"scr640.ini", L"scr641.ini"}) folder.Copy(name);
+    folder.Copy(L"config.ini");
+    std::wstring items = L"[COMMON]\r\nautorun=0\r\n";
+    for (int n = 0; n < 2; ++n)
+        items += L"[ITEM0" + std::to_wstring(n) + L"]\r\ncaption=Item " + std::to_wstring(n) +
+                  L"\r\nselect=1\r\nmodule=standin.exe\r\noption=/w19\r\ntype=tCPU\r\n";
+    folder.WriteIni(L"scr640.ini", items);
     Program p;
     HWND main = Start(p);
     ASSERT_NE(nullptr, main);
@@ -185,10 +191,13 @@ TEST_F(MainInput, LanguageKeysTypedIntoTheMenuAndTheScriptWindowStayThere) {
     // The first tile: its fill tells its selection, the middle of its left edge the keyboard frame.
     HWND tile = ::GetDlgItem(script, kFirstTile);
     ASSERT_NE(nullptr, tile);
-    RECT r{};
-    ::GetClientRect(tile, &r);
+    auto framedTile = [&](HWND t) {
+        RECT r{};
+        ::GetClientRect(t, &r);
+        return PixelOf(t, 0, r.bottom / 2) == kHighlight;
+    };
     auto fill = [&] { return PixelOf(tile, 6, 6); };
-    auto framed = [&] { return PixelOf(tile, 0, r.bottom / 2) == kHighlight; };
+    auto framed = [&] { return framedTile(tile); };
     ASSERT_TRUE(e2e::WaitUntil([&] { return fill() == kTileSelected; }, kWaitMs)) << std::hex << fill();
     EXPECT_FALSE(framed());
     ASSERT_TRUE(Type(script, "space"));
@@ -196,8 +205,13 @@ TEST_F(MainInput, LanguageKeysTypedIntoTheMenuAndTheScriptWindowStayThere) {
     EXPECT_EQ(kTileSelected, fill());
     ASSERT_TRUE(Type(script, "space"));
     ASSERT_TRUE(e2e::WaitUntil([&] { return fill() == kTileNotSelected; }, kWaitMs)) << std::hex << fill();
-    // Enter and Esc, then Space again: once the tile is selected again, the window has had them all.
-    ASSERT_TRUE(Type(script, "Return Escape space"));
+    HWND second = ::GetDlgItem(script, kFirstTile + 1);
+    ASSERT_NE(nullptr, second);
+    ASSERT_TRUE(Type(script, "Down"));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return framedTile(second) && !framed(); }, kWaitMs));
+    // Enter, Esc and Up, then Space again: once the first tile is selected again, the window has
+    // had them all.
+    ASSERT_TRUE(Type(script, "Return Escape Up space"));
     ASSERT_TRUE(e2e::WaitUntil([&] { return !::IsWindow(script) || fill() == kTileSelected; }, kWaitMs));
     ASSERT_TRUE(::IsWindow(script)) << "Enter or Esc ended the script window";
     EXPECT_TRUE(framed());

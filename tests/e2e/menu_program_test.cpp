@@ -163,22 +163,24 @@ TEST_F(MenuProgram, LauncherEndsWhileItsProgramRunsOn) {
 }
 
 // The shipped settings: each sample button runs its test script (a program on a button is
-// started hidden, so the samples start none).
+// started hidden, so the samples start none): the full test's script and the quick test's, told
+// apart by their fifth tile.
 TEST_F(MenuProgram, SampleButtonsRunTheirScripts) {
     for (const wchar_t* name : {L"config.ini", L"scr640.ini", L"scr641.ini"}) folder.Copy(name);
     struct Case {
         int button;
-        const wchar_t* secondItem;  // the caption of the script's second tile
+        const wchar_t* fifthItem;  // the caption of the script's fifth tile
     };
-    const Case cases[] = {{0, L"Command check"}, {1, L"System drive"}};
+    const Case cases[] = {{0, L"Graphics test"}, {1, L"Network test"}};
     for (const Case& c : cases) {
         Program p;
         HWND w = Start(p, L"/scr:" + std::to_wstring(c.button));
         ASSERT_NE(nullptr, w);
         HWND script = e2e::FindWindowWithControl(p, 8051, kStartMs);
         ASSERT_NE(nullptr, script) << "button " << c.button << " opened no script window";
-        EXPECT_EQ(L"Windows check", e2e::ItemText(script, 8000)) << c.button;
-        EXPECT_EQ(c.secondItem, e2e::ItemText(script, 8001)) << c.button;
+        EXPECT_EQ(L"Device test", e2e::ItemText(script, 8000)) << c.button;
+        EXPECT_EQ(L"Memory test", e2e::ItemText(script, 8001)) << c.button;
+        EXPECT_EQ(c.fifthItem, e2e::ItemText(script, 8004)) << c.button;
         ::PostMessageW(script, WM_KEYDOWN, 'Q', 0);
         EXPECT_TRUE(e2e::WaitUntil([&] { return !::IsWindow(script); }, kStartMs));
         Close(p, w);

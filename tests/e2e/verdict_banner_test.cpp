@@ -61,11 +61,26 @@ TEST(VerdictBanner, EachVerdictInItsColoursOnTheResultScreen) {
             kWaitMs));
         RECT r{};
         ::GetWindowRect(banner, &r);
-        const e2e::Picture pic = e2e::SettledCapture(r, kWaitMs);
+        ASSERT_GT(r.right - r.left, 40);
+        ASSERT_GT(r.bottom - r.top, 20);
+        // The banner as the display shows it once the verdict is drawn: its fill in the corners,
+        // its frame and its word in the ink. Until then the capture may hold the background or a
+        // banner of no verdict yet.
+        e2e::Picture pic;
+        const auto at = [&](int x, int y) { return pic.pixels[static_cast<size_t>(y * pic.width + x)]; };
+        const bool drawn = e2e::WaitUntil(
+            [&] {
+                pic = e2e::CaptureScreen(r);
+                if (pic.width != r.right - r.left || pic.height != r.bottom - r.top) return false;
+                const int w = pic.width, h = pic.height;
+                return at(4, 4) == c.fill && at(w - 5, h - 5) == c.fill && at(0, h / 2) == kInk &&
+                       at(w - 1, h / 2) == kInk && Count(pic, kInk, 4, 4, w - 4, h - 4) > 40;
+            },
+            kWaitMs);
+        EXPECT_TRUE(drawn) << "the banner was not drawn in its verdict's colours";
         ASSERT_GT(pic.width, 40);
         ASSERT_GT(pic.height, 20);
         const int w = pic.width, h = pic.height;
-        const auto at = [&](int x, int y) { return pic.pixels[static_cast<size_t>(y * w + x)]; };
         EXPECT_EQ(c.fill, at(4, 4)) << std::hex << at(4, 4);
         EXPECT_EQ(c.fill, at(w - 5, h - 5)) << std::hex << at(w - 5, h - 5);
         for (POINT f : {POINT{0, h / 2}, POINT{w - 1, h / 2}, POINT{w / 2, 0}, POINT{w / 2, h - 1}})
