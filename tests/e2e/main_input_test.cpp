@@ -414,6 +414,30 @@ TEST_F(ResultScreen, CtrlSSaves) {
     Close(p, main);
 }
 
+// Space, Enter and the arrows typed on the result screen press nothing: the first input field,
+// which has the focus, takes Space as a letter and the arrows as moves of its caret, Enter does
+// nothing, and the launcher stays on the screen without a box.
+TEST_F(ResultScreen, SpaceAndArrowsGoToTheFirstField) {
+    Program p;
+    HWND main = StartOnTheResultScreen(p, L"", L"/scr:0 /r:K-1");
+    ASSERT_NE(nullptr, main);
+    // The letter last: once it is in the field, the field has had every key before it.
+    ASSERT_TRUE(Type(main, "space Return Right Left Up Down z"));
+    std::wstring text;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] { return !p.Running() || (text = e2e::ItemText(main, kInput1)).find(L'z') != std::wstring::npos; },
+        kWaitMs))
+        << "the keys did not reach the first field";
+    ASSERT_TRUE(p.Running()) << "a key typed on the result screen ended the launcher";
+    ASSERT_NE(std::wstring::npos, text.find(L'z'));
+    text.erase(text.find(L'z'), 1);
+    EXPECT_EQ(L" K-1", text);
+    ASSERT_TRUE(Settled(main));
+    EXPECT_TRUE(Visible(main, kResultList));
+    EXPECT_TRUE(WindowsOfClass(p, L"#32770").empty()) << "a box came";
+    Close(p, main);
+}
+
 // Keys typed on the result screen stay with it, and so do those typed on the menu that Esc brings
 // back: Enter leaves the screen as it is, Esc shows the menu (the first field, hidden, hands the
 // focus back to the close button), and there a letter does nothing and Space only highlights
