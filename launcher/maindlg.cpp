@@ -505,6 +505,12 @@ void CqzlaunchDlg::EndMenuProgram() {
     // The worker has posted its message and ended (or never ran); the result block goes with it.
     m_menuRun.reset();
     m_closeButton.EnableWindow(TRUE);
+    // Disabled for the run, the close button has lost the keyboard focus, and keys typed into an
+    // active window without a focus reach no key filter: it gets the focus back, as at the start.
+    if (::GetActiveWindow() == m_hWnd && !::GetFocus()) {
+        if (HWND first = ::GetNextDlgTabItem(m_hWnd, nullptr, FALSE))
+            SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    }
     g_MenuBusy = 0;
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
     m_screen = SCREEN_MENU;

@@ -85,6 +85,16 @@ int FindListRow(HWND list, const std::wstring& label);
 // does not answer.
 RECT ListLabelRect(HWND list, int row);
 
+// Items of another process's tree view, by their texts: the roots (parent null) or an item's
+// children as the tree holds them now (a branch not yet expanded has none).
+struct TreeItem {
+    void* handle = nullptr;  // the tree's HTREEITEM
+    std::wstring text;
+};
+std::vector<TreeItem> TreeChildren(HWND tree, void* parent);
+// The tree's selected item; a null handle when none is.
+TreeItem TreeSelection(HWND tree);
+
 // The pixels of a rectangle of the screen as the display shows it (0x00RRGGBB, row by row).
 struct Picture {
     int width = 0;
