@@ -258,8 +258,10 @@ TEST_F(PlatterunDetails, TheSameDetailsOnAJapaneseSystem) {
     Close(p, main);
 }
 
-// Blue ink in the middle of a tile's drive picture: the SSD picture is blue, the hard disk's grey.
-int BlueInk(HWND tile) {
+// The middle of a tile's drive picture as the screen shows it once it shows the picture of the
+// kind (the tile may first show the window's background, then its own dark grey): the SSD picture
+// is blue there, the hard disk's a light grey platter without blue.
+testing::AssertionResult ShowsDrivePicture(HWND tile, bool ssd) {
     RECT r{};
     ::GetClientRect(tile, &r);
     const int h = r.bottom;
@@ -268,13 +270,18 @@ int BlueInk(HWND tile) {
     POINT centre{h / 3 + 14 + h * 3 / 10, h * 6 / 50 + h * 3 / 10};
     ::ClientToScreen(tile, &centre);
     const RECT area{centre.x - 12, centre.y - 12, centre.x + 12, centre.y + 12};
-    const e2e::Picture picture = e2e::SettledCapture(area, kStartMs);
-    int blue = 0;
-    for (uint32_t p : picture.pixels) {
-        const int red = (p >> 16) & 0xFF, bluePart = p & 0xFF;
-        blue += bluePart > red + 80;
-    }
-    return blue;
+    int blue = 0, platter = 0;
+    const auto count = [&](const e2e::Picture& picture) {
+        blue = platter = 0;
+        for (uint32_t p : picture.pixels) {
+            const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, bluePart = p & 0xFF;
+            blue += bluePart > red + 80;
+            platter += red >= 0xC0 && green >= 0xC0 && bluePart >= 0xC0 && bluePart < red + 40;
+        }
+        return ssd ? blue > 50 : blue == 0 && platter > 100;
+    };
+    if (count(e2e::CaptureWhen(area, count, kStartMs))) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << blue << " pixels of blue, " << platter << " of a light grey platter";
 }
 
 class PlatterunDetailsOnScreen : public PlatterunDetails {};
@@ -284,10 +291,10 @@ TEST_F(PlatterunDetailsOnScreen, TheSsdTileShowsTheSsdPicture) {
     Program p;
     HWND main = Start(p);
     ASSERT_NE(nullptr, main);
-    EXPECT_EQ(0, BlueInk(::GetDlgItem(main, kFirstTile))) << "hard disk";
-    EXPECT_GT(BlueInk(::GetDlgItem(main, kFirstTile + 1)), 50) << "SSD";
-    EXPECT_GT(BlueInk(::GetDlgItem(main, kFirstTile + 2)), 50) << "Samsung SSD";
-    EXPECT_EQ(0, BlueInk(::GetDlgItem(main, kFirstTile + 3))) << "a Samsung hard disk stays a hard disk";
+    EXPECT_TRUE(ShowsDrivePicture(::GetDlgItem(main, kFirstTile), false)) << "hard disk";
+    EXPECT_TRUE(ShowsDrivePicture(::GetDlgItem(main, kFirstTile + 1), true)) << "SSD";
+    EXPECT_TRUE(ShowsDrivePicture(::GetDlgItem(main, kFirstTile + 2), true)) << "Samsung SSD";
+    EXPECT_TRUE(ShowsDrivePicture(::GetDlgItem(main, kFirstTile + 3), false)) << "a Samsung hard disk stays a hard disk";
     Close(p, main);
 }
 
