@@ -13,6 +13,7 @@
 #include "cellwatchdlg.h"
 #include "fake_memory.h"
 #include "fw/handle.h"
+#include "testkit/captions.h"
 #include "testkit/smbios_fixture.h"
 
 namespace {
@@ -666,6 +667,52 @@ TEST(CellwatchLanguage, VersionAndResultLines) {
     EXPECT_EQ(japanese ? L"バージョン : 2.1.0.3" : L"Version: 2.1.0.3", version);
     EXPECT_EQ(japanese ? L"[Information]\r\nエラーは検出されませんでした。\r\n" : L"[Information]\r\nNo error was found.\r\n",
               message);
+}
+
+// Every caption of the window fits its control with the font actually selected, whichever face
+// that is (the suite's own, or another where it is missing): at rest, during a run, and after a
+// run that passed and one that failed. The run holds at its first page until the captions of the
+// running window are looked at.
+TEST(CaptionsFit, MemoryTesterWindowLanguage) {
+    for (const bool fault : {false, true}) {
+        SCOPED_TRACE(fault ? "a run that fails" : "a run that passes");
+        FakeMemory memory;
+        SmallMachine(memory);
+        TestWindow w(memory, L"");
+        fw::Handle looked(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        std::atomic<bool> held{false};
+        w.m_run.m_faultHook = [&](uint8_t* page) {
+            if (!held.exchange(true)) ::WaitForSingleObject(looked.Get(), 30000);
+            if (fault) page[0] ^= 0x80;
+        };
+        std::vector<std::string> atRest, running, after;
+        CString status, result;
+        w.steps = {[&](TestWindow& t) {
+                       atRest = testkit::CutCaptions(t.m_hWnd);
+                       t.Click(IDC_TEST_QUICK);
+                       return true;
+                   },
+                   [&](TestWindow& t) {
+                       if (!held) return false;
+                       running = testkit::CutCaptions(t.m_hWnd);
+                       status = t.Text(IDC_STATUS);
+                       ::SetEvent(looked.Get());
+                       return true;
+                   },
+                   [&](TestWindow& t) {
+                       if (!t.RunOver()) return false;
+                       after = testkit::CutCaptions(t.m_hWnd);
+                       result = t.Text(IDC_STATUS);
+                       return true;
+                   },
+                   Close};
+        EXPECT_EQ(IDOK, w.DoModal());
+        EXPECT_EQ(L"Testing...", status);
+        EXPECT_EQ(std::vector<std::string>(), atRest) << "at rest";
+        EXPECT_EQ(std::vector<std::string>(), running) << "during the run";
+        EXPECT_EQ(std::vector<std::string>(), after) << "after the run";
+        EXPECT_EQ(fault ? L"Fail" : L"PASS", result);
+    }
 }
 
 }  // namespace
