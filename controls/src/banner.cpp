@@ -33,7 +33,9 @@ void CStaticRegion::OnPaint() {
     dc.SelectObject(oldBrush);
     dc.SelectObject(oldPen);
 
+    CFont* oldFont = dc.SelectObject(&SuiteFont(m_fontSize));
     dc.SetTextColor(m_textColour);
     dc.SetBkColor(m_backColour);
-    DrawSuiteText(dc, m_text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, m_fontSize);
+    dc.DrawText(m_text, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc.SelectObject(oldFont);
 }

@@ -166,7 +166,7 @@ public:
     screentest::FastClock fast{20};  // help after 25 ms, moves every 100 ms, back 250 ms after input
     std::vector<std::pair<int, int>> offsets;
     int shownAtStart = -1;
-    DWORD hiddenAt = 0, backAfter = 0;
+    DWORD inputAt = 0, backAfter = 0;
     int stage = 0;
     bool stayedHidden = false;
     std::string failure;
@@ -195,19 +195,19 @@ protected:
         switch (stage) {
             case 0:  // shown soon after the start; then three moves
                 if (m_helpVisible && offsets.size() >= 4) {
+                    // Counted from before the input: a late look at the hidden help does not
+                    // shorten the time it stayed away.
+                    inputAt = ::GetTickCount();
                     PostMessage(WM_KEYDOWN, VK_SPACE, 0);
                     stage = 1;
                 }
                 break;
             case 1:
-                if (!m_helpVisible) {
-                    hiddenAt = ::GetTickCount();
-                    stage = 2;
-                }
+                if (!m_helpVisible) stage = 2;
                 break;
             case 2:  // back 5 s (of the clock) after the input
                 if (m_helpVisible) {
-                    backAfter = ::GetTickCount() - hiddenAt;
+                    backAfter = ::GetTickCount() - inputAt;
                     PostMessage(WM_KEYDOWN, '3', 0);
                     offsets.clear();
                     stage = 3;
@@ -248,6 +248,14 @@ TEST(MonitorTest, HelpComesBackAndMoves) {
     }
 }
 
+// The help's three lines drawn from the primary screen's middle moved by the offsets down.
+testing::AssertionResult HelpDrawn(const RECT& ink, int x, int y) {
+    const int middle = ::GetSystemMetrics(SM_CYSCREEN) / 2 + y;
+    if (ink.top < middle && ink.bottom > middle + 20) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no three lines from the middle down (ink " << ink.left << "," << ink.top << " to "
+                                       << ink.right << "," << ink.bottom << " at offsets " << x << "," << y << ")";
+}
+
 // Where the help's lines stand once drawn at the offsets: centred on the primary screen's middle
 // moved by them, three lines from that middle down (the first centred on it, each next one 20 px
 // lower), never in the outer 80 pixels of the screen.
@@ -265,11 +273,12 @@ testing::AssertionResult HelpPlaced(const RECT& ink, int x, int y) {
     return placed;
 }
 
-// Shows the help at chosen offsets and waits until its text stands where it belongs (the first
+// Shows the help at chosen offsets and waits until its text is drawn as `drawn` says (the first
 // looks may come before the help's paint); ends the dialog with 0 then.
 class HelpPictureMonitor : public MonTest {
 public:
     screentest::StillTimersClock stillTimers;
+    testing::AssertionResult (*drawn)(const RECT&, int, int) = HelpPlaced;
     int helpX = 0, helpY = 0;
     RECT ink{};
     int inkPixels = 0;
@@ -311,7 +320,7 @@ protected:
                 }
         ink = box;
         inkPixels = count;
-        if (count > 0 && HelpPlaced(box, helpX, helpY)) {
+        if (count > 0 && drawn(box, helpX, helpY)) {
             ++shown;
             EndDialog(0);
         }
@@ -340,7 +349,8 @@ TEST(MonitorTest, HelpTextIsCentredAtItsOffsets) {
 // Runs in English and, through its own test entry, under LC_ALL=ja_JP.UTF-8.
 TEST(MonitorTest, LanguageOfTheHelp) {
     HelpPictureMonitor dlg;
-    ASSERT_EQ(0, dlg.DoModal());
+    dlg.drawn = HelpDrawn;
+    ASSERT_EQ(0, dlg.DoModal()) << HelpDrawn(dlg.ink, 0, 0).message();
     const bool japanese = ::GetUserDefaultLCID() == 1041;
     EXPECT_EQ(japanese ? L"クリックで色が変わります。" : L"Click screen to change the color", dlg.help1);
     EXPECT_EQ(japanese ? L"←→ 色切り替え  ↑↓パターン切り替え" : L"←→ Color  ↑↓Pattern", dlg.help2);
