@@ -23,6 +23,7 @@ namespace {
 
 static_assert(CR_NO_SUCH_DEVNODE == kResultNoSuchDevnode && CR_NO_SUCH_VALUE == kResultNoSuchValue, "results");
 static_assert(DN_HAS_PROBLEM == kStatusHasProblem, "problem bit");
+static_assert(ERROR_NO_MORE_ITEMS == kErrorNoMoreItems, "end of the walk");
 
 // The largest recorded list the module reads.
 constexpr DWORD kMaxFixtureBytes = 64 * 1024;
@@ -78,18 +79,54 @@ std::string DeviceName(HDEVINFO set, SP_DEVINFO_DATA* device) {
     return std::string();
 }
 
-// The machine's own devices that have a problem.
-int RakeMachine(DEVICE_NODE_LIST* list) {
-    DeviceSet set(::SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT));
-    if (set.get() == INVALID_HANDLE_VALUE) {
-        set.release();
-        return 0;
+// The set of the machine's present devices; a failure that the recorded list names stands in for
+// the system's answer.
+HDEVINFO OpenDeviceSet(const RecordedScanFailures& recorded) {
+    if (recorded.openFails) {
+        ::SetLastError(recorded.openError);
+        return INVALID_HANDLE_VALUE;
     }
+    return ::SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT);
+}
+
+BOOL EnumDevice(HDEVINFO set, DWORD index, SP_DEVINFO_DATA* device, const RecordedScanFailures& recorded) {
+    if (recorded.enumFails && index == recorded.enumIndex) {
+        ::SetLastError(recorded.enumError);
+        return FALSE;
+    }
+    return ::SetupDiEnumDeviceInfo(set, index, device);
+}
+
+// What the scan of the machine came to: the nodes it added, and whether it could walk every device
+// (when not, the Windows error that stopped it).
+struct MachineScan {
     int added = 0;
+    bool failed = false;
+    DWORD error = 0;
+};
+
+// The machine's own devices that have a problem.
+MachineScan RakeMachine(DEVICE_NODE_LIST* list, const RecordedScanFailures& recorded) {
+    MachineScan scan;
+    DeviceSet set(OpenDeviceSet(recorded));
+    if (set.get() == INVALID_HANDLE_VALUE) {
+        scan.error = ::GetLastError();
+        scan.failed = true;
+        set.release();
+        return scan;
+    }
     for (DWORD index = 0;; ++index) {
         SP_DEVINFO_DATA device{};
         device.cbSize = sizeof(device);
-        if (!::SetupDiEnumDeviceInfo(set.get(), index, &device)) break;
+        if (!EnumDevice(set.get(), index, &device, recorded)) {
+            // Only the end of the list ends the walk well; any other error leaves devices unseen.
+            const DWORD error = ::GetLastError();
+            if (error != kErrorNoMoreItems) {
+                scan.failed = true;
+                scan.error = error;
+            }
+            break;
+        }
         DeviceState state;
         ULONG bits = 0, problem = 0;
         state.statusResult = static_cast<int>(::CM_Get_DevNode_Status(&bits, &problem, device.DevInst, 0));
@@ -107,23 +144,28 @@ int RakeMachine(DEVICE_NODE_LIST* list) {
             MakeNode(device.DevInst, bits, listed, DeviceName(set.get(), &device), SmallClassIcon(&device.ClassGuid))
                 .release();
         list->AddTail(node);
-        ++added;
+        ++scan.added;
     }
-    return added;
+    return scan;
 }
 
-// The recorded devices of the file the test seam names; nothing when it names none.
-int RakeRecorded(DEVICE_NODE_LIST* list) {
+// The text of the recorded list that the test seam names; empty when it names none.
+std::string ReadRecordedList() {
     wchar_t path[MAX_PATH] = {};
     DWORD length = ::GetEnvironmentVariableW(BUSRAKE_FIXTURE_VARIABLE, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return 0;
+    if (length == 0 || length >= MAX_PATH) return std::string();
     fw::Handle file(::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return 0;
+    if (!file) return std::string();
     std::string text(kMaxFixtureBytes, '\0');
     DWORD read = 0;
-    if (!::ReadFile(file.Get(), &text[0], kMaxFixtureBytes, &read, nullptr)) return 0;
+    if (!::ReadFile(file.Get(), &text[0], kMaxFixtureBytes, &read, nullptr)) return std::string();
     text.resize(read);
+    return text;
+}
+
+// The recorded devices of the list.
+int RakeRecorded(DEVICE_NODE_LIST* list, const std::string& text) {
     int added = 0;
     for (const RecordedDevice& recorded : ParseRecordedDevices(text)) {
         const ListedDevice listed = ListDevice(recorded.state);
@@ -145,8 +187,13 @@ int RakeRecorded(DEVICE_NODE_LIST* list) {
 
 extern "C" int WINAPI RakeBusDevs(DEVICE_NODE_LIST* list) {
     if (!list) return 0;
-    int added = RakeMachine(list);
-    added += RakeRecorded(list);
+    const std::string recorded = ReadRecordedList();
+    const MachineScan machine = RakeMachine(list, ParseRecordedScanFailures(recorded));
+    const int added = machine.added + RakeRecorded(list, recorded);
+    if (machine.failed) {
+        ::SetLastError(machine.error);
+        return kRakeScanFailed;
+    }
     return added;
 }
 

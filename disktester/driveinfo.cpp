@@ -52,6 +52,7 @@ DRIVE_INFO_SOURCE DriveInfoSourceOf(const CDriveStatic& tile) {
     source.maxSpeed = tile.maxSpeed;
     source.minSpeed = tile.minSpeed;
     source.avgSpeed = tile.avgSpeed;
+    source.smartRead = tile.smartRead != 0;
     return source;
 }
 
@@ -106,6 +107,7 @@ BOOL CDriveInfo::OnInitDialog() {
     for (int id : {IDC_INFO_SMART_HEADING, IDC_INFO_TITLE, IDC_INFO_SPEEDS, IDC_INFO_IDENTITY})
         ::SendDlgItemMessageW(m_hWnd, id, WM_SETFONT, reinterpret_cast<WPARAM>(m_font->m_hObject), FALSE);
     SetDlgItemText(IDC_INFO_SPEEDS, speeds.c_str());
+    SetDlgItemText(IDC_INFO_SMART_HEADING, DetailsSmartHeading(m_drive.smartRead).c_str());
 
     m_identityText = DetailsIdentityPart(m_detailsText.str()).c_str();
     UpdateData(FALSE);
@@ -185,7 +187,7 @@ CString CDriveInfo::Listing() const {
         for (int column = 0; column < 7; ++column) fields[column] = m_attributes.GetItemText(row, column).str();
         rows.push_back(fields);
     }
-    return CString(DetailsListing(title.str(), identity.str(), speeds.str(), rows).c_str());
+    return CString(DetailsListing(title.str(), identity.str(), speeds.str(), rows, m_drive.smartRead).c_str());
 }
 
 bool CDriveInfo::WriteListing(const CString& path) const {

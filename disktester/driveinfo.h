@@ -15,14 +15,16 @@
 class CDriveStatic;
 
 // What the window shows of its drive, taken from the drive's tile when the window is asked for:
-// the number, the kind and the read speeds of its last test (those of a tile never tested are 0,
-// 65535 and 0, shown as "N/A").
+// the number, the kind, the read speeds of its last test (those of a tile never tested are 0,
+// 65535 and 0, shown as "N/A") and whether the scan read its S.M.A.R.T. (when not, the attribute
+// list's heading says "N/A").
 struct DRIVE_INFO_SOURCE {
     BYTE driveNumber = 255;
     BYTE driveKind = 0;
     float maxSpeed = 0.0f;
     float minSpeed = 65535.0f;
     float avgSpeed = 0.0f;
+    bool smartRead = false;
 };
 DRIVE_INFO_SOURCE DriveInfoSourceOf(const CDriveStatic& tile);
 

@@ -53,24 +53,33 @@ ULONGLONG FileSize(HANDLE drive) {
     return ::GetFileSizeEx(drive, &size) && size.QuadPart > 0 ? static_cast<ULONGLONG>(size.QuadPart) : 0;
 }
 
+// The volume list of drive n as a field.
+std::wstring DriveLetters(BYTE n) {
+    CString letters;
+    ListDriveLetters(letters, n);
+    return letters.str();
+}
+
 // What the storage descriptor tells of a drive whose IDENTIFY gave nothing (or that the user may
-// not identify): its tile text and kind.
-void IdentityFromDescriptor(HANDLE drive, BYTE n, ULONGLONG size, CString& text, BYTE& kind) {
+// not identify): its tile text, its fields and its kind. No S.M.A.R.T. is read.
+void IdentityFromDescriptor(HANDLE drive, BYTE n, ULONGLONG size, CString& text, DriveFields& fields, BYTE& kind) {
     DriveScanRecord record;
     StorageDescriptor descriptor;
     const bool read = ReadStorageDescriptor(drive, &descriptor);
-    CString letters;
     if (read && descriptor.hasProduct) {
         UseDescriptorIdentity(record, descriptor.product, descriptor.serial);
         CopyIdentityTexts(record);
-        ListDriveLetters(letters, n);
-        text = DriveTileText(n, size, FromDevice(record.modelText).str(), FromDevice(record.serialText).str(),
-                             letters.str());
+        fields.model = FromDevice(record.modelText).str();
+        fields.serial = FromDevice(record.serialText).str();
+        fields.letters = DriveLetters(n);
+        text = DriveTileText(n, size, fields.model, fields.serial, fields.letters).c_str();
     }
     if (!g_settings.isAdmin) kind = DRIVE_KIND_HDD;
     if (read && UsbOrSdBus(descriptor) == 1) {
-        if (letters.IsEmpty()) ListDriveLetters(letters, n);
-        text = UsbTileText(n, size, FromDevice(VendorLine(descriptor)).str(), letters.str());
+        if (fields.letters.empty()) fields.letters = DriveLetters(n);
+        fields.model = FromDevice(VendorName(descriptor)).str();
+        fields.serial = descriptor.hasProduct ? FromDevice(descriptor.product).str() : std::wstring();
+        text = UsbTileText(n, size, FromDevice(VendorLine(descriptor)).str(), fields.letters).c_str();
         kind = DRIVE_KIND_USB;
     }
     if (!(g_settings.features & FEATURE_REMOVABLE) && read && descriptor.removable) text.Empty();
@@ -79,15 +88,17 @@ void IdentityFromDescriptor(HANDLE drive, BYTE n, ULONGLONG size, CString& text,
 // The identified drive: its texts from IDENTIFY (or the descriptor's), its S.M.A.R.T. pages, and
 // what their decoding makes of them.
 void IdentifiedDrive(const DriveHandle& drive, BYTE n, ULONGLONG size, DriveScanRecord& record, CString& text,
-                     BYTE& kind, BYTE& verdict, int showDetails, CDriveStatic* tile, CString* details) {
+                     DriveFields& fields, BYTE& kind, BYTE& verdict, int showDetails, CDriveStatic* tile,
+                     CString* details) {
     SwapIdentifyTexts(record);
     StorageDescriptor descriptor;
     if (ReadStorageDescriptor(drive.Get(), &descriptor) && descriptor.hasProduct)
         UseDescriptorIdentity(record, descriptor.product, descriptor.serial);
     CopyIdentityTexts(record);
-    CString letters;
-    ListDriveLetters(letters, n);
-    text = DriveTileText(n, size, FromDevice(record.modelText).str(), FromDevice(record.serialText).str(), letters.str());
+    fields.model = FromDevice(record.modelText).str();
+    fields.serial = FromDevice(record.serialText).str();
+    fields.letters = DriveLetters(n);
+    text = DriveTileText(n, size, fields.model, fields.serial, fields.letters).c_str();
 
     BYTE page[kAtaSectorBytes] = {};
     if (drive.Smart(n, page, diskprobe::kSmartReadData)) {
@@ -95,6 +106,8 @@ void IdentifiedDrive(const DriveHandle& drive, BYTE n, ULONGLONG size, DriveScan
         std::memset(page, 0, sizeof(page));
         if (drive.Smart(n, page, diskprobe::kSmartReadThresholds)) ReadSmartThresholds(record, page);
     }
+    // A drive that gave no attribute was not judged: its verdict of 0 is no "OK".
+    fields.smartRead = record.attributeCount > 0;
 
     std::vector<std::string> lines =
         BuildIdentifyText(record, showDetails != 0, SmartLimitsFromKeys(g_settings.smartThresholds));
@@ -178,10 +191,12 @@ int QueryStorageDescriptor(HANDLE drive, CString* vendorLine, int* removable) {
 }
 
 void ScanDrive(CString& text, BYTE n, BYTE* kindOut, BYTE* verdictOut, int showDetails, CDriveStatic* tile,
-               CString* details) {
+               CString* details, DriveFields* fieldsOut) {
     text.Empty();
     BYTE kind = DRIVE_KIND_NONE;
     BYTE verdict = 0;
+    DriveFields fields;
+    if (fieldsOut) *fieldsOut = fields;
     // The size needs no more than reading; write access is asked only for the S.M.A.R.T. commands.
     const ULONGLONG size = GetDiskSizeBytes(n, GENERIC_READ);
     if (!IsListedDriveSize(size)) return;
@@ -191,16 +206,18 @@ void ScanDrive(CString& text, BYTE n, BYTE* kindOut, BYTE* verdictOut, int showD
         if (!drive) return;
         DriveScanRecord record;
         if (drive.Identify(n, record.identify))
-            IdentifiedDrive(drive, n, size, record, text, kind, verdict, showDetails, tile, details);
+            IdentifiedDrive(drive, n, size, record, text, fields, kind, verdict, showDetails, tile, details);
         else
-            IdentityFromDescriptor(drive.Get(), n, size, text, kind);
+            IdentityFromDescriptor(drive.Get(), n, size, text, fields, kind);
     } else {
         fw::Handle drive = OpenForAttributes(n);
         if (!drive) return;
-        IdentityFromDescriptor(drive.Get(), n, size, text, kind);
+        IdentityFromDescriptor(drive.Get(), n, size, text, fields, kind);
     }
+    if (tile) tile->smartRead = fields.smartRead ? 1 : 0;
     if (kindOut) *kindOut = kind;
     if (verdictOut) *verdictOut = verdict;
+    if (fieldsOut) *fieldsOut = fields;
 }
 
 int EnumerateDrives(DRIVE_SLOT (&table)[kMaxListedDrives]) {
@@ -209,13 +226,15 @@ int EnumerateDrives(DRIVE_SLOT (&table)[kMaxListedDrives]) {
         CString text;
         BYTE kind = DRIVE_KIND_NONE;
         BYTE verdict = 0;
-        ScanDrive(text, static_cast<BYTE>(n), &kind, &verdict, 0, nullptr);
+        DriveFields fields;
+        ScanDrive(text, static_cast<BYTE>(n), &kind, &verdict, 0, nullptr, nullptr, &fields);
         if (text.IsEmpty()) continue;
         DRIVE_SLOT& slot = table[count++];
         slot.driveNumber = static_cast<BYTE>(n);
         slot.kindAndSmart = KindAndSmart(kind, verdict);
         slot.tile = nullptr;
         slot.text = text;
+        slot.fields = fields;
     }
     return count;
 }

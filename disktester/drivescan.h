@@ -16,6 +16,7 @@ struct DRIVE_SLOT {
     BYTE kindAndSmart = 0;  // low four bits the drive kind, high four bits the S.M.A.R.T. verdict
     CDriveStatic* tile = nullptr;  // set when its tile is built
     CString text;           // the tile text; empty: the slot is not used
+    DriveFields fields;     // what the tile text is made of, field by field
 };
 
 // Written once by the start-up scan (in order of increasing drive number), read afterwards.
@@ -26,10 +27,12 @@ extern DRIVE_SLOT g_driveTable[kMaxListedDrives];
 int EnumerateDrives(DRIVE_SLOT (&table)[kMaxListedDrives]);
 
 // The scan of drive n: text is its tile text, empty when the drive is not listed; kind and verdict
-// (when given) its drive kind and S.M.A.R.T. verdict; a given tile gets the verdict as its
-// smartState. With showDetails the drive's details text goes to details (when given).
+// (when given) its drive kind and S.M.A.R.T. verdict; fields (when given) the fields the tile text
+// is made of and whether its S.M.A.R.T. was read; a given tile gets the verdict as its smartState
+// and whether it was read as its smartRead. With showDetails the drive's details text goes to
+// details (when given).
 void ScanDrive(CString& text, BYTE n, BYTE* kind, BYTE* verdict, int showDetails, CDriveStatic* tile,
-               CString* details = nullptr);
+               CString* details = nullptr, DriveFields* fields = nullptr);
 
 // The size of drive n in bytes, 0 when it cannot be read. With administrator rights the drive is
 // opened through the library with the given access, else for its attributes only.

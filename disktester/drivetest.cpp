@@ -300,7 +300,10 @@ void DiskTestRun::DriveTest(CDriveStatic& tile, int index, bool quick, bool para
         CString ignored;
         ScanDrive(ignored, tile.driveNumber, nullptr, nullptr, 0, &tile);
     }
-    m_view.TileResult(index, tile.smartState, BADGE_BY_VALUE, 0);
+    // A drive whose S.M.A.R.T. could not be read was not judged: its badge says so ("N/A"), and
+    // its state (0) stays what the result block takes.
+    if (tile.smartRead) m_view.TileResult(index, tile.smartState, BADGE_BY_VALUE, 0);
+    else m_view.TileResult(index, 3, BADGE_NOT_TESTED, 0);
 
     DriveTestOutcome outcome;
     outcome.read = read;

@@ -26,7 +26,7 @@ class CDriveStatic;
 enum BadgeText {
     BADGE_BY_VALUE,   // no text: the tile's own words for the value and mode
     BADGE_BLANK,      // an empty badge
-    BADGE_NOT_TESTED, // "N/A"
+    BADGE_NOT_TESTED, // "N/A": a drive not tested, or (mode 0) a S.M.A.R.T. not read
 };
 extern const wchar_t kNotTestedBadge[];  // "N/A"
 
@@ -63,8 +63,8 @@ public:
     // to test on the drive). Unset, every drive gets 0. A test that the run's stop cut short sets
     // the tile's testState back to TEST_STARTED: the drive then ends as stopped.
     std::function<BYTE(CDriveStatic& tile)> m_fileTest;
-    // The scan of a drive after its test, which refreshes the tile's smartState. Unset: ScanDrive
-    // of the tile's drive.
+    // The scan of a drive after its test, which refreshes the tile's smartState and smartRead.
+    // Unset: ScanDrive of the tile's drive.
     std::function<void(CDriveStatic& tile)> m_rescan;
 
     // Starts a run over the tiles that are selected now, in list order: quick or full, on one

@@ -59,6 +59,9 @@ public:
     BYTE smartState = 0;    // 0 OK, bit 0 caution, bit 1 error
     BYTE fileResult = 0;
     BYTE failed = 0;
+    // 1 when the last scan read the drive's S.M.A.R.T. attributes; without them smartState 0 is
+    // no verdict, and the tile and the report say "N/A".
+    BYTE smartRead = 0;
     int m_imageLoaded = 0;
     int m_compact = 0;      // the two-row layout: half as high, one text line
 

@@ -20,7 +20,7 @@ void PlanFileTest() {
         if (slot.text.IsEmpty()) break;
         FileTestDrive d;
         d.driveNumber = slot.driveNumber;
-        d.tileText = slot.text.str();
+        d.letters = slot.fields.letters;
         drives.push_back(d);
     }
     g_fileTestPlan = PlanFileTestVolumes(g_settings.fileWriteDrives.str(), drives);

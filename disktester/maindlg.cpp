@@ -196,8 +196,12 @@ void CPlatterunDlg::BuildDriveTiles() {
         if (slot.text.IsEmpty()) break;
         CDriveStatic* tile = CreateDriveTile(slot.driveNumber, slot.kindAndSmart & 15, slot.text, RescanDriveCallback);
         if (!tile) break;
+        tile->smartRead = slot.fields.smartRead ? 1 : 0;
         tile->LoadTileImages();
-        if (g_settings.features & FEATURE_SMART_BADGE) tile->SetTileResult(slot.kindAndSmart >> 4, nullptr, 0);
+        if (g_settings.features & FEATURE_SMART_BADGE) {
+            if (tile->smartRead) tile->SetTileResult(slot.kindAndSmart >> 4, nullptr, 0);
+            else tile->SetTileResult(3, kNotTestedBadge, 0);
+        }
         if (m_autoMode == 1 || m_autoMode == 2) tile->SetTileSelected(1);
         slot.tile = tile;
     }
@@ -329,6 +333,12 @@ void CPlatterunDlg::OnBnClickedQuickTest() { StartTests(true); }
 void CPlatterunDlg::ClearInformation() {
     m_informationText = L"[Information]\r\n";
     ShowInformation();
+}
+
+void CPlatterunDlg::AddInformationLine(const CString& line) {
+    std::wstring text = m_informationText.str();
+    AppendInformationLine(text, line.str());
+    m_informationText = text.c_str();
 }
 
 void CPlatterunDlg::ShowInformation() {
@@ -522,12 +532,12 @@ void CPlatterunDlg::WriteReport(bool closing) {
         CString line;
         if (folder.IsEmpty()) line = kReportNoFolderText;
         else line.Format(kReportNotWrittenFormat, static_cast<unsigned>(error), path.GetString());
-        m_informationText += line;
+        AddInformationLine(line);
         if (!closing) ShowInformation();
         return;
     }
     if (!AskReportPath(g_settings.reportName, path)) {
-        m_informationText += kReportCancelledText;
+        AddInformationLine(kReportCancelledText);
         ShowInformation();
         return;
     }
@@ -535,7 +545,7 @@ void CPlatterunDlg::WriteReport(bool closing) {
     if (error != 0) {
         CString line;
         line.Format(kReportNotWrittenFormat, static_cast<unsigned>(error), path.GetString());
-        m_informationText += line;
+        AddInformationLine(line);
         ShowInformation();
     }
 }

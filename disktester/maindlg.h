@@ -138,6 +138,8 @@ private:
     // written. No save dialog in an automatic run or while closing.
     void WriteReport(bool closing);
     void ShowInformation();
+    // Appends a line to the information text on a line of its own.
+    void AddInformationLine(const CString& line);
     CDriveStatic* TileAt(WPARAM index) const;
 
     // The latest progress of each tile, which a posted WM_TILE_PROGRESS draws.

@@ -14,6 +14,10 @@ const wchar_t kGeneralSection[] = L"GENERAL";
 const DWORD kReportTextChars = 255;
 const DWORD kExpandedChars = 520;
 
+std::string AnsiText(const std::wstring& text) {
+    return fw::Narrow(text.c_str(), static_cast<int>(text.size()), CP_THREAD_ACP);
+}
+
 std::wstring ExpandEnvironment(const std::wstring& text) {
     wchar_t expanded[kExpandedChars] = {};
     const DWORD n = ::ExpandEnvironmentStringsW(text.c_str(), expanded, kExpandedChars);
@@ -46,6 +50,7 @@ std::string BuildDriveReport() {
         d.driveNumber = tile->driveNumber;
         d.driveKind = tile->driveKind;
         d.state.smartState = tile->smartState;
+        d.state.smartRead = tile->smartRead != 0;
         d.state.testState = tile->testState;
         d.state.fileResult = tile->fileResult;
         d.state.failed = tile->failed;
@@ -54,7 +59,9 @@ std::string BuildDriveReport() {
         d.avgSpeed = tile->avgSpeed;
         d.sizeBytes = GetDiskSizeBytes(tile->driveNumber, GENERIC_READ);
         // Texts that came from the drive go back into the ANSI code page they came from.
-        d.tileText = fw::Narrow(slot.text.GetString(), slot.text.GetLength(), CP_THREAD_ACP);
+        d.model = AnsiText(slot.fields.model);
+        d.serial = AnsiText(slot.fields.serial);
+        d.letters = AnsiText(slot.fields.letters);
         drives.push_back(d);
     }
     return DiskReportText(drives);

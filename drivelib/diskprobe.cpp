@@ -120,7 +120,8 @@ void DriveSafeClose(HANDLE handle) {
 }
 
 BOOL GetIdentify(HANDLE handle, BYTE drive, BYTE* buffer, BYTE lba) {
-    if (!handle) return 0;
+    // Without a handle or a buffer there is nothing to ask and nowhere to put the answer.
+    if (!handle || !buffer) return 0;
     IDEREGS registers = {};
     registers.bSectorCountReg = 1;
     registers.bDriveHeadReg = DeviceHead(drive, lba);
@@ -130,7 +131,7 @@ BOOL GetIdentify(HANDLE handle, BYTE drive, BYTE* buffer, BYTE lba) {
 }
 
 BOOL GetSMART(HANDLE handle, BYTE drive, BYTE* buffer, BYTE lba, BYTE feature) {
-    if (!handle) return 0;
+    if (!handle || !buffer) return 0;
     IDEREGS registers = {};
     registers.bFeaturesReg = feature;
     registers.bCylLowReg = kSmartCylLow;

@@ -29,11 +29,8 @@ int WindowsDigitizer() { return ::GetSystemMetrics(SM_DIGITIZER); }
 const BYTE kNoSystemBattery = 128;
 const BYTE kBatteryUnknown = 255;
 
-// Adapter types of IP Helper.
-const DWORD kEthernet = 6;
+// The adapter type of IP Helper for a wireless adapter.
 const DWORD kWireless = 71;
-// Detection asks for this many adapters.
-const int kDetectedAdapters = 10;
 
 int Lights(int units) { return units < 0 ? 0 : (units > kMaxLights ? kMaxLights : units); }
 
@@ -50,17 +47,15 @@ void CStaticBtn::ShowUnitLights(int units) {
 
 void CStaticBtn::DetectAdapters() {
     const bool wired = m_type == L"tLAN";
-    std::vector<NIC_INFO> adapters(kDetectedAdapters);
-    int found = GetNicInfo(adapters.data(), kDetectedAdapters);
+    // The records and the filter of the network test itself, which examines the ports counted here.
     int matches = 0;
-    for (int i = 0; i < found && i < kDetectedAdapters; ++i) {
-        const NIC_INFO& nic = adapters[static_cast<size_t>(i)];
-        if (nic.description.Find(L"Virtual") >= 0 || nic.description.Find(L"Bluetooth") >= 0) continue;
-        if (wired && nic.adapterType == kEthernet) {
+    for (const NicAdapter& nic : NicAdapterRecords(kNicAdapterRecords)) {
+        if (NicVirtualOrBluetooth(nic.description)) continue;
+        if (wired && NicAdapterSkip(nic.adapterType, nic.description) == NicSkip::None) {
             ++matches;
-            m_detail = nic.description;
+            m_detail = nic.description.c_str();
         } else if (!wired && nic.adapterType == kWireless) {
-            m_detail = nic.description;
+            m_detail = nic.description.c_str();
         }
     }
     if (m_detail.IsEmpty()) {

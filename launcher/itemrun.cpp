@@ -63,21 +63,18 @@ int LeadingNumber(const CString& option) {
 }
 
 int NetworkItemState(INT_PTR result, const BYTE ports[8], int lightCount, int lights[8]) {
-    // The ports up to the last code that is not 0 were all written (the test goes through them in
-    // order); zeros after it may be passes or ports it never reached.
-    int written = 0;
-    for (int k = 0; k < 8; ++k)
-        if (ports[k] != 0) written = k + 1;
+    // The array starts as 8 (not tested) and the test writes the code of each port it tests: a
+    // port it never reached is not tested, never passed.
     const int count = lightCount < 0 ? 0 : lightCount > 8 ? 8 : lightCount;
     for (int k = 0; k < count; ++k) {
         if (result == -1) lights[k] = LIGHT_NONE;
-        else if (k >= written) lights[k] = result == 0 ? LIGHT_PASS : LIGHT_NONE;
         else lights[k] = ports[k] == 0 ? LIGHT_PASS : ports[k] == 8 ? LIGHT_NOT_TESTED : LIGHT_FAIL;
     }
     if (result == -1) return ITEM_BREAK;
+    // A passed port beside ports not tested passes; nothing passes without a passed port.
     bool failed = (result & 7) != 0;
-    bool passed = result == 0;
-    for (int k = 0; k < written; ++k) {
+    bool passed = false;
+    for (int k = 0; k < 8; ++k) {
         if (ports[k] == 0) passed = true;
         else if (ports[k] != 8) failed = true;
     }

@@ -26,18 +26,17 @@ CString ProgramParameters(const CString& option, const CString& type, const CStr
 // The leading decimal number of an option (0 when it has none).
 int LeadingNumber(const CString& option);
 
-// The network test's item state from its modal result and the port bytes it left. The test zeroes
-// the 8 bytes, then writes one code per port it reaches, from port 0 on: 0 passed, 1, 2 or 4 a
-// failed check, 8 disabled; its result is the OR of those codes, or 1 when it found no adapter or
-// no port to test. A port counts only when the test wrote its code: a byte still 0 after the last
-// code written may be a port never reached, so it gives no Pass by itself.
+// The network test's item state from its modal result and the port bytes it left. The runner and
+// the test set the 8 bytes to 8 (not tested), then the test writes one code per port it tests,
+// from port 0 on: 0 passed, 1, 2 or 4 a failed check, 8 disabled; its result is the OR of those
+// codes, or 1 when it found no adapter or no port to test. A byte the test did not write stays 8:
+// a port it never reached (its adapter gone since load) is not tested, never passed.
 //   result -1 (the dialog could not be made): Break, whatever the bytes say;
 //   a failure bit in the result (1 no adapter, 2, 4, 3 after Esc) or a failed port: Fail;
-//   result 0 (every port reached passed): Pass;
-//   otherwise a written port that passed gives Pass, and all ports disabled or not tested Break.
-// Fills the sub-lights of the first lightCount ports: 1 pass, 6 disabled, 2 fail for a written
-// port; a port after the last code written shows a pass only when the result is 0 (every port the
-// test reached passed), else no result (0), as every port does after result -1.
+//   otherwise a port that passed gives Pass (beside ports not tested too), and no port that
+//   passed Break.
+// Fills the sub-lights of the first lightCount ports from their bytes: 1 pass, 6 not tested, 2
+// fail; no result (0) for every port after result -1.
 int NetworkItemState(INT_PTR result, const BYTE ports[8], int lightCount, int lights[8]);
 
 // Maps an internal test's modal result to the item state; -1 (the dialog could not be created)

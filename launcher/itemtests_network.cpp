@@ -5,7 +5,9 @@
 // The option carries the port modes and may set the automatic close; ask_result 1 lets the
 // technician read the outcome before OK. Each port's code lights its sub-light.
 int RunNetworkTest(CStaticBtn& tile, const std::function<void(CTlan&)>& prepare) {
-    BYTE ports[kNicPorts] = {};
+    // A port byte the test does not write is a port not tested.
+    BYTE ports[kNicPorts];
+    for (BYTE& port : ports) port = kPortNotTested;
     CTlan dlg;
     dlg.m_pRunLog = tile.m_pRunLog;
     dlg.m_option = tile.m_option;

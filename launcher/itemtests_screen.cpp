@@ -1,5 +1,7 @@
 #include "itemtests_screen.h"
 
+#include <cstdlib>
+
 #include "controls/pfdialog.h"
 #include "itemrun.h"
 #include "resource.h"
@@ -25,7 +27,8 @@ int AfterScreenTest(CStaticBtn& tile, int state) {
 int RunMonitorItem(CStaticBtn& tile, const std::function<void(MonTest&)>& prepare) {
     MonTest dlg;
     dlg.m_pRunLog = tile.m_pRunLog;
-    dlg.m_autoAdvance = LeadingNumber(tile.m_option);
+    // The option's number as _wtoi reads it: leading blanks and a sign ("+3") are part of it.
+    dlg.m_autoAdvance = _wtoi(tile.m_option);
     if (prepare) prepare(dlg);
     const INT_PTR r = dlg.DoModal();
     return AfterScreenTest(tile, MapModalResult(L"tMONITOR", r));

@@ -542,8 +542,8 @@ void CqzlaunchDlg::WriteAutomaticReport() {
         name.Format(L"%s_%04d%02d%02d", model, t.wYear, t.wMonth, t.wDay);
     }
     MakeSafeFileName(name, m_logExt);
-    if (!WriteLogReport(name, m_logExt)) {
-        CString file = m_logExt.IsEmpty() ? name : name + L"." + m_logExt;
+    CString file;  // the name the report was given
+    if (!WriteLogReport(name, m_logExt, &file)) {
         DebugLog(L"Automatic report not written: " + file, 0);
         CString text;
         text.Format(IDS_REPORT_NOT_WRITTEN, file);

@@ -45,7 +45,11 @@ void CqzlaunchDlg::FillResultList() {
     }
 }
 
-bool CqzlaunchDlg::WriteLogReport(const CString& name, const CString& ext, CString* written) {
+bool CqzlaunchDlg::WriteLogReport(const CString& name, const CString& extArgument, CString* written) {
+    // The callers hand in the window's own extension member, which a template's type rewrites
+    // below: the list form falls back to the extension and form as they were when the call began.
+    const CString ext = extArgument;
+    const bool textForm = m_logFormat == L"txt";
     REPORT_FILE report;
     report.user = m_logUser.IsEmpty() ? nullptr : m_logUser.GetString();
     // The password is handed on as it stands in the settings, never copied.
@@ -62,13 +66,13 @@ bool CqzlaunchDlg::WriteLogReport(const CString& name, const CString& ext, CStri
         m_logAppend &= 1;
         report.append = m_logAppend != 0;
         report.separatorAlways = false;
+        report.connectFolder = true;
         report.lines = std::move(lines);
     } else {
         // List form: the result list as the result screen shows it.
         report.path = ext.IsEmpty() ? name : name + L"." + ext;
         report.append = (m_logAppend & 1) != 0;
         report.separatorAlways = true;
-        const bool textForm = m_logFormat == L"txt";
         for (const REPORT_ROW& row : ResultListRows(m_summaryLabels, m_summaryValues, m_resultRows, m_japanese != 0))
             report.lines.push_back(ReportListLine(row, textForm));
     }

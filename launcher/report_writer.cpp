@@ -58,17 +58,9 @@ CString ReportListLine(const REPORT_ROW& row, bool textForm) {
     return line;
 }
 
-CString NetworkShareOf(const CString& path) {
-    if (path.Left(2) != L"\\\\") return CString();
-    int serverEnd = path.Find(L'\\', 2);
-    if (serverEnd <= 2) return CString();
-    CString server = path.Mid(2, serverEnd - 2);
-    // "\\?\" and "\\.\" name local files and devices.
-    if (server == L"?" || server == L".") return CString();
-    int shareEnd = path.Find(L'\\', serverEnd + 1);
-    if (shareEnd < 0) shareEnd = path.GetLength();
-    if (shareEnd == serverEnd + 1) return CString();
-    return path.Left(shareEnd);
+CString ReportConnectionName(const CString& path) {
+    if (path.IsEmpty() || path[0] != L'\\') return CString();
+    return path.Left(path.ReverseFind(L'\\'));
 }
 
 DWORD ConnectNetworkFolder(const CString& remote, const wchar_t* user, const wchar_t* password) {
@@ -177,14 +169,12 @@ bool ReplaceReport(const REPORT_FILE& report, CStdioFile& file) {
 }  // namespace
 
 bool WriteReportFile(const REPORT_FILE& report, const NetworkConnector& connect, CStdioFile& file) {
-    CString share = NetworkShareOf(report.path);
-    if (!share.IsEmpty()) {
-        DWORD r = connect(share, report.user, report.password);
-        // A session to the server under other credentials is still a way to the folder.
-        if (r != NO_ERROR && r != ERROR_SESSION_CREDENTIAL_CONFLICT) {
-            LogFileError(L"folder not connected", share, r);
-            return false;
-        }
+    const CString remote = report.connectFolder ? ReportConnectionName(report.path) : CString();
+    if (!remote.IsEmpty()) {
+        // A folder whose connection fails may still open: a share already connected under other
+        // credentials, or one reached without a connection of its own. The open decides.
+        DWORD r = connect(remote, report.user, report.password);
+        if (r != NO_ERROR) LogFileError(L"folder not connected", remote, r);
     }
     return report.append ? AppendReport(report, file) : ReplaceReport(report, file);
 }

@@ -34,11 +34,13 @@ std::vector<REPORT_ROW> ShownListRows(std::vector<REPORT_ROW> rows);
 // fields in double quotes, their own double quotes written as U+201D and commas as U+3001.
 CString ReportListLine(const REPORT_ROW& row, bool textForm);
 
-// "\\server\share" of a UNC path ("\\server\share\..."); empty for any other path.
-CString NetworkShareOf(const CString& path);
+// The network folder a report path names: the path up to, not including, its last backslash when
+// the path begins with a backslash ("\\server\share\folder" of "\\server\share\folder\r.csv");
+// empty for any other path.
+CString ReportConnectionName(const CString& path);
 
-// Connects a network folder (remote "\\server\share") with the user and password, null for the
-// current ones; returns the Windows error code, NO_ERROR when connected.
+// Connects a network folder (remote "\\server\share\folder") with the user and password, null for
+// the current ones; returns the Windows error code, NO_ERROR when connected.
 using NetworkConnector = std::function<DWORD(const CString& remote, const wchar_t* user, const wchar_t* password)>;
 // The real connection (a disk resource without a local name, interactive, left in place).
 DWORD ConnectNetworkFolder(const CString& remote, const wchar_t* user, const wchar_t* password);
@@ -49,16 +51,20 @@ struct REPORT_FILE {
     std::vector<CString> lines;    // without line ends
     bool append = false;           // add after the existing text, behind the separator
     bool separatorAlways = true;   // list form: the separator also starts a new file
+    bool connectFolder = false;    // template form: connect the network folder before the open
     const wchar_t* user = nullptr;      // network folder user, null for the current one
     const wchar_t* password = nullptr;  // network folder password, null for the current one; never copied
 };
 // The separator in front of an appended report: a line end and a line of 51 "#".
 extern const wchar_t kReportSeparator[];
 
-// Connects the network folder of a UNC path, then writes the lines through file (each followed by
-// CR LF, in file's code page). False when the folder cannot be connected, the file cannot be
-// opened, or a write, the flush, the close or the final move fails; a failed report never costs
-// the report that was there before:
+// With connectFolder, first connects the network folder of the path (ReportConnectionName) with the
+// user and password; a connection that fails (a share already connected under other credentials,
+// no network) is written to the debug log, with the folder and the error but never the user or
+// the password, and the open of the file decides. Then writes the lines through file (each
+// followed by CR LF, in file's code page). False when the file cannot be opened, or a write, the
+// flush, the close or the final move fails; a failed report never costs the report that was there
+// before:
 // - a new report (append off) is written to a temporary file in the same folder, which replaces
 //   the report's file only once every byte is on the disk; after a failure the temporary file is
 //   removed and the old report stays as it was;

@@ -15,33 +15,95 @@ build_native() {
 }
 
 # Runs every fuzz target for the given number of seconds from its seed corpus; the inputs it
-# finds go to a corpus in the build folder, never into the sources.
+# finds go to a corpus in the build folder, never into the sources. FUZZ_JOBS targets run at a
+# time (default 1). Prints each target's coverage (edges reached of the edges built in, and
+# libFuzzer's features) and executions when it ends.
 run_fuzzers() {
-  local seconds=$1 status=0
+  local seconds=$1 jobs=${FUZZ_JOBS:-1} status=0 running=0 target name
+  rm -f "$BUILD"/fuzz-corpus/*.failed
   for target in "$BUILD"/native/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
-    local name
+    if ((running >= jobs)); then
+      wait -n || true
+      running=$((running - 1))
+    fi
     name=$(basename "$target")
     mkdir -p "$BUILD/fuzz-corpus/$name" "$BUILD/fuzz-crashes/$name"
     echo "Fuzzing $name for ${seconds}s"
-    if ! "$target" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$BUILD/fuzz-crashes/$name/" \
-        "$BUILD/fuzz-corpus/$name" "$ROOT/tests/fixtures/fuzz/$name" >"$BUILD/fuzz-corpus/$name.log" 2>&1; then
-      echo "  $name failed; its log:"
-      tail -n 40 "$BUILD/fuzz-corpus/$name.log"
-      status=1
-    fi
+    fuzz_one "$target" "$seconds" &
+    running=$((running + 1))
+  done
+  wait || true
+  for target in "$BUILD"/native/fuzz/*_fuzz; do
+    [ -e "$BUILD/fuzz-corpus/$(basename "$target").failed" ] && status=1
   done
   return $status
 }
 
-# Configures and builds the 64-bit tree (everything, tests included) and the 32-bit tree.
-build_all() {
+# One fuzz target (run_fuzzers): its run, then its figures from its log, or the log's end if it
+# found a fault.
+fuzz_one() {
+  local target=$1 seconds=$2 name log
+  name=$(basename "$target")
+  log=$BUILD/fuzz-corpus/$name.log
+  if "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$BUILD/fuzz-crashes/$name/" \
+      "$BUILD/fuzz-corpus/$name" "$ROOT/tests/fixtures/fuzz/$name" >"$log" 2>&1; then
+    awk -v name="$name" '
+      /^INFO: Loaded .* inline 8-bit counters/ { s = $0; sub(/^[^(]*\(/, "", s); built += s }
+      / cov: / { for (i = 1; i < NF; i++) { if ($i == "cov:") cov = $(i + 1); if ($i == "ft:") ft = $(i + 1); if ($i == "corp:") corp = $(i + 1) } }
+      /^stat::number_of_executed_units:/ { runs = $2 }
+      /^Done [0-9]+ runs in / { time = $5 }
+      END { printf "  %s: %s of %s edges, %s features, corpus %s, %s executions in %s s\n", name, cov, built, ft, corp, runs, time }' "$log"
+  else
+    {
+      echo "  $name failed; its log:"
+      tail -n 40 "$log"
+    } | flock "$BUILD/fuzz-corpus" cat
+    : >"$BUILD/fuzz-corpus/$name.failed"
+  fi
+}
+
+configure_x64() {
   cmake -G Ninja -S "$ROOT" -B "$BUILD/x64" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDIST_DIR="$BUILD/dist" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-x86_64.cmake" >/dev/null
-  cmake --build "$BUILD/x64" -j "$(nproc)"
+}
+
+configure_x86() {
   cmake -G Ninja -S "$ROOT" -B "$BUILD/x86" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_TESTS=OFF -DDIST_DIR="$BUILD/dist" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686.cmake" >/dev/null
+}
+
+# Configures and builds the 64-bit tree (everything, tests included) and the 32-bit tree.
+build_all() {
+  configure_x64
+  cmake --build "$BUILD/x64" -j "$(nproc)"
+  configure_x86
   cmake --build "$BUILD/x86" -j "$(nproc)"
+}
+
+# True when this machine runs 32-bit Windows programs (a 32-bit Wine loader that starts).
+runs_32bit() {
+  /usr/lib/wine/wine --version >/dev/null 2>&1
+}
+
+# Builds what tools/run and tools/try run, and nothing else: the 64-bit programs of the folder
+# that ships (build/dist), the stand-in drive library, the 64-bit build of the memory tester and
+# the desktop keeper; and the 32-bit memory tester, so that build/dist is the whole folder that
+# ships even where this machine cannot run it.
+build_ship() {
+  configure_x64
+  cmake --build "$BUILD/x64" -j "$(nproc)" --target dist diskprobe_standin Cellwatch64 desktopkeeper
+  configure_x86
+  cmake --build "$BUILD/x86" -j "$(nproc)" --target dist
+}
+
+# The memory tester that runs here under its shipped name: the 64-bit build of the same sources
+# where 32-bit programs do not run. $1: the folder to put it in.
+runnable_memory_tester() {
+  if ! runs_32bit && [ -f "$BUILD/x64/tests/Cellwatch64.exe" ]; then
+    cp "$BUILD/x64/tests/Cellwatch64.exe" "$1/Cellwatch.exe"
+    echo "No 32-bit Wine here: Cellwatch.exe in $1 is the 64-bit build of the memory tester."
+  fi
 }
 
 # A Wine prefix of the build's own, made once, with its fonts set for both code pages the tests

@@ -41,8 +41,20 @@ bool FindFileOnPath(const CString& file, CString& out) {
     return false;
 }
 
-bool CopyToClipboard(const CString& text, HWND owner) {
-    if (!::OpenClipboard(owner)) return false;
+namespace {
+const int kClipboardTries = 20;
+const DWORD kClipboardPauseMs = 50;
+}  // namespace
+
+bool WaitForBusyClipboard(int failures) {
+    if (failures >= kClipboardTries) return false;
+    ::Sleep(kClipboardPauseMs);
+    return true;
+}
+
+bool CopyToClipboard(const CString& text, HWND owner, const ClipboardBusyWait& busy) {
+    for (int failures = 0; !::OpenClipboard(owner);)
+        if (!busy || !busy(++failures)) return false;
     bool placed = false;
     ::EmptyClipboard();
     SIZE_T bytes = (static_cast<SIZE_T>(text.GetLength()) + 1) * sizeof(wchar_t);

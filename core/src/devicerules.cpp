@@ -107,15 +107,22 @@ bool IsClassGuid(const std::string& s) {
 
 }  // namespace
 
+// The next line of a recorded list (LF or CR LF) from at on; false after the last one.
+bool NextLine(const std::string& text, size_t& at, std::string& line) {
+    if (at >= text.size()) return false;
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
 std::vector<RecordedDevice> ParseRecordedDevices(const std::string& text) {
     std::vector<RecordedDevice> devices;
     size_t start = 0;
-    while (start < text.size() && devices.size() < kMaxRecordedDevices) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string line;
+    while (devices.size() < kMaxRecordedDevices && NextLine(text, start, line)) {
         if (line.empty() || line[0] == '#') continue;
 
         size_t at = 0;
@@ -143,4 +150,29 @@ std::vector<RecordedDevice> ParseRecordedDevices(const std::string& text) {
         devices.push_back(d);
     }
     return devices;
+}
+
+RecordedScanFailures ParseRecordedScanFailures(const std::string& text) {
+    RecordedScanFailures failures;
+    size_t start = 0;
+    std::string line;
+    while (NextLine(text, start, line)) {
+        size_t at = 0;
+        std::string field, call, extra;
+        if (!NextField(line, at, field) || field != "fail" || !NextField(line, at, call)) continue;
+        uint32_t numbers[2] = {0, 0};
+        const int wanted = call == "classdevs" ? 1 : call == "enum" ? 2 : 0;
+        bool ok = wanted > 0;
+        for (int i = 0; ok && i < wanted; ++i) ok = NextField(line, at, field) && ParseNumber(field, numbers[i]);
+        if (!ok || NextField(line, at, extra)) continue;
+        if (wanted == 1 && !failures.openFails) {
+            failures.openFails = true;
+            failures.openError = numbers[0];
+        } else if (wanted == 2 && !failures.enumFails) {
+            failures.enumFails = true;
+            failures.enumIndex = numbers[0];
+            failures.enumError = numbers[1];
+        }
+    }
+    return failures;
 }

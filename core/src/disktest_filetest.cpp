@@ -20,30 +20,15 @@ bool NamesVolume(const std::wstring& list, wchar_t letter) {
 
 }  // namespace
 
-std::wstring TileVolumeList(const std::wstring& tileText) {
-    int line = 0;
-    size_t at = 0;
-    while (at <= tileText.size()) {
-        size_t end = tileText.find(L'\n', at);
-        if (end == std::wstring::npos) end = tileText.size();
-        if (end > at && ++line == 4) return tileText.substr(at, end - at);
-        at = end + 1;
-    }
-    return std::wstring();
-}
-
 FileTestPlan PlanFileTestVolumes(const std::wstring& fileWriteDrives, const std::vector<FileTestDrive>& drives) {
     FileTestPlan plan;
-    std::vector<std::wstring> lists;
-    lists.reserve(drives.size());
-    for (const FileTestDrive& d : drives) lists.push_back(TileVolumeList(d.tileText));
     for (size_t i = 0; i < fileWriteDrives.size() && i < kFileTestEntries; ++i) {
         if (!IsLetter(fileWriteDrives[i])) continue;
         const wchar_t letter = Upper(fileWriteDrives[i]);
-        for (size_t k = 0; k < drives.size(); ++k) {
-            if (!NamesVolume(lists[k], letter)) continue;
+        for (const FileTestDrive& d : drives) {
+            if (!NamesVolume(d.letters, letter)) continue;
             plan[i].volume = std::wstring{letter, L':'};
-            plan[i].driveNumber = drives[k].driveNumber;
+            plan[i].driveNumber = d.driveNumber;
         }
     }
     return plan;

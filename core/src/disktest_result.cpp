@@ -122,9 +122,18 @@ DiskRunVerdict JudgeDiskRun(const DiskResultBlock& block) {
     return v;
 }
 
+void AppendInformationLine(std::wstring& information, const std::wstring& line) {
+    const std::wstring end = L"\r\n";
+    if (!information.empty() &&
+        (information.size() < end.size() || information.compare(information.size() - end.size(), end.size(), end) != 0))
+        information += end;
+    information += line;
+}
+
 std::string DriveResultText(const DriveResultState& s, int kind) {
     switch (kind) {
         case 0:
+            if (!s.smartRead) return "N/A";
             return s.smartState == 0 ? "OK" : s.smartState == 1 ? "Caution" : "Error";
         case 2:
             switch (s.fileResult) {
@@ -215,17 +224,11 @@ void Append(std::string& out, const char* format, ...) {
     if (n > 0) out.append(buffer, static_cast<size_t>(n) < sizeof(buffer) ? static_cast<size_t>(n) : sizeof(buffer) - 1);
 }
 
-// The text's lines without the empty ones.
-std::vector<std::string> NonEmptyLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at <= text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        if (end > at) lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
+// A field that came from a device as one report line: its own line ends become blanks.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    return text;
 }
 
 }  // namespace
@@ -243,9 +246,9 @@ std::string DiskReportText(const std::vector<ReportDrive>& drives) {
         Append(out, "%s%.2f MB\r\n", kLabelAverageSpeed, static_cast<double>(d.avgSpeed));
         Append(out, "%s%.2f GB (%lld Bytes)\r\n", kLabelSize, static_cast<double>(d.sizeBytes) / 1e9,
                static_cast<long long>(d.sizeBytes));
-        const std::vector<std::string> lines = NonEmptyLines(d.tileText);
-        const char* const labels[3] = {kLabelModel, kLabelSerial, kLabelVolume};
-        for (size_t i = 0; i < 3 && i + 1 < lines.size(); ++i) out += labels[i] + lines[i + 1] + "\r\n";
+        out += kLabelModel + OneLine(d.model) + "\r\n";
+        out += kLabelSerial + OneLine(d.serial) + "\r\n";
+        out += kLabelVolume + ("(" + OneLine(d.letters) + ")") + "\r\n";
         out += "\r\n";
     }
     return out;

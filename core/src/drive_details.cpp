@@ -83,9 +83,15 @@ std::wstring DetailsFileName(const std::wstring& title) {
     return name;
 }
 
+std::wstring DetailsSmartHeading(bool smartRead) {
+    const std::wstring heading = L"S.M.A.R.T.  INFORMATION";
+    return smartRead ? heading : heading + L":  " + kNotAvailable;
+}
+
 std::wstring DetailsListing(const std::wstring& title, const std::wstring& identity, const std::wstring& speeds,
-                            const std::vector<DetailsRow>& rows) {
-    std::wstring text = title + L"\r\n\r\n" + identity + L"\r\n" + speeds + L"\r\nS.M.A.R.T.  INFORMATION\r\n";
+                            const std::vector<DetailsRow>& rows, bool smartRead) {
+    std::wstring text =
+        title + L"\r\n\r\n" + identity + L"\r\n" + speeds + L"\r\n" + DetailsSmartHeading(smartRead) + L"\r\n";
     for (const DetailsRow& row : rows) {
         text += row[1];
         for (size_t column = 2; column <= 6; ++column) text += L"," + row[column];

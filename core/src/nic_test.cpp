@@ -40,6 +40,10 @@ const std::wstring& First(const std::vector<std::wstring>& list) {
     return list.empty() ? none : list.front();
 }
 
+// The words in an adapter's description that make it no port.
+const wchar_t kVirtualWord[] = L"Virtual";
+const wchar_t kBluetoothWord[] = L"Bluetooth";
+
 const wchar_t kLoopbackHost[] = L"127.0.0.1";
 const uint32_t kLoopbackTimeoutMs = 5000;
 const uint32_t kEchoTimeoutMs = 3000;
@@ -217,9 +221,14 @@ NicText NicModeTitle(int mode) {
 
 NicSkip NicAdapterSkip(uint32_t adapterType, const std::wstring& description) {
     if (adapterType != 6) return NicSkip::NotEthernet;
-    if (description.find(L"Virtual") != std::wstring::npos) return NicSkip::Virtual;
-    if (description.find(L"Bluetooth") != std::wstring::npos) return NicSkip::Bluetooth;
+    if (description.find(kVirtualWord) != std::wstring::npos) return NicSkip::Virtual;
+    if (description.find(kBluetoothWord) != std::wstring::npos) return NicSkip::Bluetooth;
     return NicSkip::None;
+}
+
+bool NicVirtualOrBluetooth(const std::wstring& description) {
+    return description.find(kVirtualWord) != std::wstring::npos ||
+           description.find(kBluetoothWord) != std::wstring::npos;
 }
 
 bool SplitIp(const std::wstring& text, int* a, int* b, int* c, int* d) {
@@ -256,8 +265,9 @@ int PingHostCheck(const std::wstring& host) {
 }
 
 int RunNicTest(const int modes[kNicPorts], NicTestHost& host, uint8_t ports[kNicPorts]) {
-    for (int k = 0; k < kNicPorts; ++k) ports[k] = 0;
-    const std::vector<NicAdapter> adapters = host.Adapters(kNicPorts);
+    for (int k = 0; k < kNicPorts; ++k) ports[k] = kPortNotTested;
+    std::vector<NicAdapter> adapters = host.Adapters(kNicAdapterRecords);
+    if (adapters.size() > static_cast<size_t>(kNicAdapterRecords)) adapters.resize(kNicAdapterRecords);
     if (adapters.empty()) {
         host.Log(L"  NIC Not found");
         host.Status(NicText::AdapterNotFound);
@@ -267,7 +277,7 @@ int RunNicTest(const int modes[kNicPorts], NicTestHost& host, uint8_t ports[kNic
     host.Log(L"  " + std::to_wstring(adapters.size()) + L" port found");
 
     int tested = 0;
-    for (size_t i = 0; i < adapters.size() && i < static_cast<size_t>(kNicPorts) && !host.Stopping(); ++i) {
+    for (size_t i = 0; i < adapters.size() && tested < kNicPorts && !host.Stopping(); ++i) {
         const NicAdapter& adapter = adapters[i];
         host.Log(L"  Run test " + adapter.description);
         switch (NicAdapterSkip(adapter.adapterType, adapter.description)) {

@@ -44,11 +44,13 @@ ShareDecodeResult DecodeShareBlock(const uint8_t* bytes, size_t size, const std:
             }
             out.lights[i] = LIGHT_PASS;
             const wchar_t* line = L"  Drv %x:PASS";
+            // Bits 4-5 are the drive's S.M.A.R.T. state: bit 4 Caution, bit 5 Error. A drive with
+            // both is an Error drive; Caution alone shows as Caution.
             if ((d & 0x30) == 0x10) {
                 out.lights[i] = LIGHT_CAUTION;
                 line = L"  Drv %x:Caution";
             }
-            if (d < 0x80 || (d & 0x0C) == 0 || (d & 0x30) == 0x20) {
+            if (d < 0x80 || (d & 0x0C) == 0 || (d & 0x20) != 0) {
                 out.lights[i] = LIGHT_FAIL;
                 line = L"  Drv %x:FAIL";
             }

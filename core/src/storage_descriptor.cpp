@@ -83,18 +83,18 @@ const char* FlashMakerName(uint8_t id) {
     }
 }
 
-std::string VendorLine(const StorageDescriptor& d) {
-    std::string line;
-    if (d.hasVendor) {
-        line = d.vendor;
-        if (line.find("VID:") != std::string::npos) {
-            uint32_t id = HexValue(line.substr(4));
-            if (id > 0) line = FlashMakerName(static_cast<uint8_t>(id & 0xFF));
-        }
-    } else {
-        line = " - ";
+std::string VendorName(const StorageDescriptor& d) {
+    if (!d.hasVendor) return " - ";
+    std::string name = d.vendor;
+    if (name.find("VID:") != std::string::npos) {
+        uint32_t id = HexValue(name.substr(4));
+        if (id > 0) name = FlashMakerName(static_cast<uint8_t>(id & 0xFF));
     }
-    line += "\n";
+    return name;
+}
+
+std::string VendorLine(const StorageDescriptor& d) {
+    std::string line = VendorName(d) + "\n";
     if (d.hasProduct) line += d.product;
     return line;
 }

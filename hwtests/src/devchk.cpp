@@ -73,6 +73,9 @@ struct DeviceScan {
     };
     int code = 0;  // 0 scanned; 16 not loaded; 17, 18, 19 a function missing
     DWORD loadError = 0;
+    // The module could not walk all of the machine's devices; the rows are those it found before.
+    bool scanFailed = false;
+    DWORD scanError = 0;
     bool missing[3] = {false, false, false};
     std::vector<Row> rows;
     ImageListPtr images;
@@ -104,7 +107,12 @@ std::unique_ptr<DeviceScan> ScanDevices(const CString& modulePath) {
 
     scan->images.reset(::ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 2, 1));
     DeviceNodeList list;
-    rake(&list);
+    // The module says so when its scan failed: a negative count, the reason in the last error.
+    ::SetLastError(0);
+    if (rake(&list) < 0) {
+        scan->scanError = ::GetLastError();
+        scan->scanFailed = true;
+    }
     POSITION pos = list.GetHeadPosition();
     for (INT_PTR i = 0; pos && i < list.GetCount() && scan->rows.size() < kMaxRows; ++i) {
         const _DEVICE_INFO_NODE* node = list.GetNext(pos);
@@ -283,8 +291,16 @@ void Cdevchk::ShowScan() {
     m_notInstalledCount = counts.notInstalled;
     m_unknownCount = counts.unknown;
 
+    m_scanFailed = scan.scanFailed;
+    if (m_scanFailed) {
+        // Devices the scan never reached may have a problem: the test cannot pass.
+        line.Format(L"  Device scan failed(%d)", static_cast<int>(scan.scanError));
+        Log(line);
+        m_statusText.Format(IDS_DEVICE_SCAN_FAILED, static_cast<int>(scan.scanError));
+    } else {
+        m_statusText.Format(IDS_DEVICE_SUMMARY, m_disabledCount, m_notInstalledCount, m_unknownCount);
+    }
     m_progress.ShowWindow(SW_HIDE);
-    m_statusText.Format(IDS_DEVICE_SUMMARY, m_disabledCount, m_notInstalledCount, m_unknownCount);
     ShowStatus();
     m_okButton.EnableWindow(TRUE);
     m_scanning = false;
@@ -301,7 +317,7 @@ void Cdevchk::Finish() {
     m_notInstalledCount = left.notInstalled;
     m_unknownCount = left.unknown;
     Log(L"  Finish MB test");
-    EndDialog(DeviceCountsPass(left) ? 1 : 2);
+    EndDialog(!m_scanFailed && DeviceCountsPass(left) ? 1 : 2);
 }
 
 void Cdevchk::OnOK() {

@@ -18,12 +18,6 @@
 
 namespace {
 
-std::vector<std::wstring> Texts(const CStringArray& list) {
-    std::vector<std::wstring> v;
-    for (int i = 0; i < list.GetSize(); ++i) v.push_back(list[i].str());
-    return v;
-}
-
 // Winsock from a successful WSAStartup to its end, and a socket until it is closed.
 class WinsockUse {
 public:
@@ -134,28 +128,7 @@ SystemNicNetwork& SystemNicNetwork::Get() {
     return network;
 }
 
-std::vector<NicAdapter> SystemNicNetwork::Adapters(int limit) {
-    std::vector<NicAdapter> adapters;
-    const int estimate = GetNicInfo(nullptr, limit);
-    if (estimate < 1) return adapters;
-    const int asked = estimate < limit ? estimate : limit;
-    std::vector<NIC_INFO> records(static_cast<size_t>(asked));
-    const int filled = GetNicInfo(records.data(), asked);
-    for (int i = 0; i < filled && i < asked; ++i) {
-        const NIC_INFO& r = records[static_cast<size_t>(i)];
-        NicAdapter a;
-        a.description = r.description.str();
-        a.macText = r.macText.str();
-        a.adapterType = r.adapterType;
-        a.addresses = Texts(r.ipAddresses);
-        a.masks = Texts(r.ipMasks);
-        a.gateways = Texts(r.gateways);
-        a.dhcpServers = Texts(r.dhcpServers);
-        a.dnsServers = Texts(r.dnsServers);
-        adapters.push_back(std::move(a));
-    }
-    return adapters;
-}
+std::vector<NicAdapter> SystemNicNetwork::Adapters(int limit) { return NicAdapterRecords(limit); }
 
 int SystemNicNetwork::Ping(NicTestHost& host, const std::wstring& target, uint32_t timeoutMs) {
     if (const int early = PingHostCheck(target)) {

@@ -92,9 +92,9 @@ BOOL CTlan::OnInitDialog() {
     if (options.autoClose >= 0) m_autoClose = options.autoClose;
     for (int k = 0; k < kNicPorts; ++k) m_modes[k] = options.modes[k];
 
-    // Ports the run does not reach stay 0.
+    // A port the run does not reach is not tested.
     if (m_pPortResults)
-        for (int k = 0; k < kNicPorts; ++k) m_pPortResults[k] = 0;
+        for (int k = 0; k < kNicPorts; ++k) m_pPortResults[k] = kPortNotTested;
     m_result = 0;
     m_running = true;
     const HWND window = m_hWnd;

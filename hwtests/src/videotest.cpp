@@ -208,6 +208,11 @@ POINT videoTest::RandomPoint(const RECT& area, int width, int height) {
     return p;
 }
 
+bool videoTest::StepGoesOn() {
+    return !Closing() && !m_shared.abort.load() && m_shared.running.load() &&
+           !TickPast(m_clock->Now(), m_shared.deadline.load());
+}
+
 void videoTest::Draw(uint32_t algorithm, int stepCounter) {
     const HWND wnd = m_hWnd;
     HDC dc = ::GetDC(wnd);
@@ -222,14 +227,14 @@ void videoTest::Draw(uint32_t algorithm, int stepCounter) {
     };
     switch (algorithm) {
         case 0:
-            for (int i = 0; i < 0x5FFFF && !Closing(); ++i) {
+            for (int i = 0; i < 0x5FFFF && StepGoesOn(); ++i) {
                 const POINT p = RandomPoint(area, width, height);
                 ::SetPixel(dc, p.x, p.y, RandomColour());
                 invalidate();
             }
             break;
         case 1:
-            for (int i = 0; i < 1000 && !Closing(); ++i) {
+            for (int i = 0; i < 1000 && StepGoesOn(); ++i) {
                 RECT r;
                 box(r);
                 FillArea(dc, r, RandomColour());
@@ -243,7 +248,7 @@ void videoTest::Draw(uint32_t algorithm, int stepCounter) {
             break;
         case 2:
             ::SetBkMode(dc, TRANSPARENT);
-            for (int i = 0; i < 10000 && !Closing(); ++i) {
+            for (int i = 0; i < 10000 && StepGoesOn(); ++i) {
                 const POINT p = RandomPoint(area, width, height);
                 ::SetTextColor(dc, RandomColour());
                 ::TextOutW(dc, p.x, p.y, kTestText, static_cast<int>(wcslen(kTestText)));
@@ -251,7 +256,7 @@ void videoTest::Draw(uint32_t algorithm, int stepCounter) {
             }
             break;
         case 3:
-            for (int v = 0; v < 256 && !Closing(); ++v) {
+            for (int v = 0; v < 256 && StepGoesOn(); ++v) {
                 FillArea(dc, area, RGB(v, v, v));
                 invalidate();
                 m_clock->Sleep(static_cast<uint32_t>(stepCounter));
@@ -266,10 +271,10 @@ void videoTest::Draw(uint32_t algorithm, int stepCounter) {
             ::PostMessageW(wnd, WM_SPECK_REQUEST, algorithm == 4 ? 5000 : 8000, round);
             if (algorithm == 4) {
                 FillArea(dc, area, RGB(0, 0, 0));
-                for (int i = 0; i < 65536 && m_shared.speck.load() && !Closing(); ++i)
+                for (int i = 0; i < 65536 && m_shared.speck.load() && StepGoesOn(); ++i)
                     Speck(dc, RandomPoint(area, width, height));
             } else {
-                for (int i = 0; i < 8191 && !Closing(); ++i) {
+                for (int i = 0; i < 8191 && StepGoesOn(); ++i) {
                     Speck(dc, RandomPoint(area, width, height));
                     if (!m_shared.speck.load()) break;
                 }
@@ -282,7 +287,7 @@ void videoTest::Draw(uint32_t algorithm, int stepCounter) {
             // Lines across the area on every second (6) or fourth (7) row, from row 0 or 1 by the
             // step's parity.
             const int stride = algorithm == 6 ? 2 : 4;
-            for (int y = stepCounter & 1; y < height && !Closing(); y += stride) {
+            for (int y = stepCounter & 1; y < height && StepGoesOn(); y += stride) {
                 RECT line{0, y, width, y + 1};
                 FillArea(dc, line, RandomColour());
                 if (algorithm == 6) invalidate();

@@ -35,3 +35,5 @@
 #define IDS_SI_SAVE 280
 #define IDS_SI_CLOSE 281
 #define IDS_SI_CAPTION 282
+// Copy could not place the report on the clipboard.
+#define IDS_SI_COPY_FAILED 4700

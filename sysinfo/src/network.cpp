@@ -60,6 +60,12 @@ void AppendDnsServers(DWORD index, CStringArray& dnsServers) {
     }
 }
 
+std::vector<std::wstring> Texts(const CStringArray& list) {
+    std::vector<std::wstring> v;
+    for (int i = 0; i < list.GetSize(); ++i) v.push_back(list[i].str());
+    return v;
+}
+
 void ReadAdapter(const IP_ADAPTER_INFO& adapter, NIC_INFO& nic) {
     nic.description = AdapterText(adapter.Description, sizeof(adapter.Description));
     nic.adapterType = adapter.Type;
@@ -96,4 +102,25 @@ int GetNicInfo(NIC_INFO* adapters, int limit) {
          adapter && index < limit; adapter = adapter->Next)
         ReadAdapter(*adapter, adapters[index++]);
     return index;
+}
+
+std::vector<NicAdapter> NicAdapterRecords(int limit) {
+    std::vector<NicAdapter> adapters;
+    if (limit < 1) return adapters;
+    std::vector<NIC_INFO> records(static_cast<size_t>(limit));
+    const int filled = GetNicInfo(records.data(), limit);
+    for (int i = 0; i < filled && i < limit; ++i) {
+        const NIC_INFO& r = records[static_cast<size_t>(i)];
+        NicAdapter a;
+        a.description = r.description.str();
+        a.macText = r.macText.str();
+        a.adapterType = r.adapterType;
+        a.addresses = Texts(r.ipAddresses);
+        a.masks = Texts(r.ipMasks);
+        a.gateways = Texts(r.gateways);
+        a.dhcpServers = Texts(r.dhcpServers);
+        a.dnsServers = Texts(r.dnsServers);
+        adapters.push_back(std::move(a));
+    }
+    return adapters;
 }

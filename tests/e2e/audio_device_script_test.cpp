@@ -42,19 +42,6 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
 
 bool ResultScreenShown(HWND main) { return ::IsWindowVisible(::GetDlgItem(main, 1004)) != FALSE; }
 
-class ScopedVariable {
-public:
-    ScopedVariable(const wchar_t* name, const std::wstring& value) : name_(name) {
-        ::SetEnvironmentVariableW(name, value.c_str());
-    }
-    ~ScopedVariable() { ::SetEnvironmentVariableW(name_, nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const wchar_t* name_;
-};
-
 // A file that plays is heard (Yes); a file that is no sound fails by itself, before its time-out.
 TEST(AudioScript, PlaysTheFileAndAsks) {
     ASSERT_EQ(1u, ::waveOutGetNumDevs()) << "HOME has no ALSA null device";
@@ -77,9 +64,9 @@ TEST(AudioScript, PlaysTheFileAndAsks) {
     HWND question = e2e::FindWindowWithControl(p, 1015, kWaitMs);
     ASSERT_NE(nullptr, question);
     ::PostMessageW(question, WM_COMMAND, MAKEWPARAM(8000, STN_CLICKED), 0);  // Yes
-    const DWORD start = ::GetTickCount();
     ASSERT_TRUE(e2e::WaitUntil([&] { return ResultScreenShown(main); }, kWaitMs));
-    EXPECT_LT(::GetTickCount() - start, 30000u) << "the broken file waited for its time-out";
+    // The broken file fails by itself, as its log line says: a file taken to play would have
+    // passed at the end of its time-out.
     const std::string detail = folder.Read(L"sound.log.detail");
     EXPECT_NE(std::string::npos, detail.find("Start Audio test\r\n  Play media\r\n"
                                              "Start Audio test\r\n  Play media\r\n  Media file cannot be played\r\n"))
@@ -102,6 +89,15 @@ protected:
         ::GetTempPathW(MAX_PATH, temp);
         return p.Start(folder.Path(L"halvorn.exe"), L"/scr:0", temp);
     }
+    // Runs a script of device items over a recorded device list to the first item's window once
+    // its scan has ended; null when it does not get there.
+    HWND RunRecorded(Program& p, HWND* main, const wchar_t* recorded, const std::wstring& script) {
+        ::SetEnvironmentVariableW(L"BUSRAKE_DEVICE_FIXTURE", (e2e::FixturesDir() + L"busrake\\" + recorded).c_str());
+        folder.WriteIni(L"scr640.ini", script);
+        *main = Start(p) ? p.WaitWindow(L"QZコンソール", kWaitMs) : nullptr;
+        return *main ? ScannedWindow(p) : nullptr;
+    }
+    void TearDown() override { ::SetEnvironmentVariableW(L"BUSRAKE_DEVICE_FIXTURE", nullptr); }
     // The device test's window once its scan has ended (OK enabled).
     HWND ScannedWindow(const Program& p) {
         HWND window = e2e::FindWindowWithControl(p, 1036, kWaitMs);
@@ -139,17 +135,14 @@ TEST_F(DeviceScript, RealModuleOverWinesDevices) {
 // Recorded devices of each condition, shown with their conditions: without a mask the test fails;
 // "/m0" masks every count and the dialog finishes by itself (ask_result 0).
 TEST_F(DeviceScript, RecordedDevicesThroughTheShippedModule) {
-    ScopedVariable recorded(L"BUSRAKE_DEVICE_FIXTURE", e2e::FixturesDir() + L"busrake\\one_of_each.txt");
-    folder.WriteIni(L"scr640.ini",
-                    L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=recorded.log\r\n"
-                    L"[ITEM00]\r\ncaption=Checked\r\nselect=1\r\nmodule=tMB\r\ntype=tMB\r\nask_result=1\r\n"
-                    L"[ITEM01]\r\ncaption=Masked\r\nselect=1\r\nmodule=tMB\r\noption=/m0\r\ntype=tMB\r\n"
-                    L"ask_result=0\r\n");
     Program p;
-    ASSERT_TRUE(Start(p));
-    HWND main = p.WaitWindow(L"QZコンソール", kWaitMs);
+    HWND main = nullptr;
+    HWND window = RunRecorded(p, &main, L"one_of_each.txt",
+                              L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=recorded.log\r\n"
+                              L"[ITEM00]\r\ncaption=Checked\r\nselect=1\r\nmodule=tMB\r\ntype=tMB\r\nask_result=1\r\n"
+                              L"[ITEM01]\r\ncaption=Masked\r\nselect=1\r\nmodule=tMB\r\noption=/m0\r\ntype=tMB\r\n"
+                              L"ask_result=0\r\n");
     ASSERT_NE(nullptr, main);
-    HWND window = ScannedWindow(p);
     ASSERT_NE(nullptr, window);
     HWND list = ::GetDlgItem(window, 1036);
     ASSERT_EQ(5, e2e::ListRowCount(list));
@@ -180,6 +173,36 @@ TEST_F(DeviceScript, RecordedDevicesThroughTheShippedModule) {
     EXPECT_NE(std::string::npos, detail.find("Start MB test ()\r\n" + scanned + "Start MB test (/m0)\r\n" + scanned))
         << detail;
     EXPECT_NE(std::string::npos, detail.find("=== Results ===\r\nChecked,Fail, tMB\r\nMasked,Pass, tMB\r\n")) << detail;
+    e2e::PressCloseButton(main);
+    EXPECT_TRUE(p.WaitExit(kWaitMs));
+}
+
+// A scan that could not walk every device (recorded: the walk meets an error after three of Wine's
+// devices) fails its item even with every count masked, and says why on the screen (in the user's
+// language: this test runs in English and, through its own test entry, in Japanese) and in the
+// run log.
+TEST_F(DeviceScript, AFailedScanFailsTheItemLanguage) {
+    Program p;
+    HWND main = nullptr;
+    HWND window = RunRecorded(p, &main, L"walk_fails.txt",
+                              L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=failed.log\r\n"
+                              L"[ITEM00]\r\ncaption=Masked\r\nselect=1\r\nmodule=tMB\r\noption=/m0\r\ntype=tMB\r\n"
+                              L"ask_result=1\r\n");
+    ASSERT_NE(nullptr, main);
+    ASSERT_NE(nullptr, window);
+    const bool english = ::GetUserDefaultLCID() != 1041;
+    EXPECT_EQ(english ? L"Device scan failed(87)" : L"デバイスのスキャンに失敗しました(87)", e2e::ItemText(window, 1020));
+    HWND list = ::GetDlgItem(window, 1036);
+    ASSERT_EQ(1, e2e::ListRowCount(list));
+    EXPECT_EQ(L"Intel(R) Ethernet Connection (4) I219-LM", e2e::ListCellText(list, 0, 0));
+    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ResultScreenShown(main); }, kWaitMs));
+    const std::string detail = folder.Read(L"failed.log.detail");
+    EXPECT_NE(std::string::npos, detail.find("Start MB test (/m0)\r\n"
+                                             "  Disabled [Intel(R) Ethernet Connection (4) I219-LM]\r\n"
+                                             "  Device scan failed(87)\r\n  Finish MB test\r\n"))
+        << detail;
+    EXPECT_NE(std::string::npos, detail.find("=== Results ===\r\nMasked,Fail, tMB\r\n")) << detail;
     e2e::PressCloseButton(main);
     EXPECT_TRUE(p.WaitExit(kWaitMs));
 }

@@ -110,6 +110,17 @@ std::string ShipFolder::Read(const std::wstring& name) const {
     return out;
 }
 
+std::string ShipFolder::ReadWhenItHolds(const std::wstring& name, const std::string& text, DWORD ms) const {
+    std::string bytes;
+    WaitUntil(
+        [&] {
+            bytes = Read(name);
+            return bytes.find(text) != std::string::npos;
+        },
+        ms);
+    return bytes;
+}
+
 bool ShipFolder::Exists(const std::wstring& name) const { return ::PathFileExistsW((dir_ + name).c_str()) != FALSE; }
 
 Program::~Program() {

@@ -26,6 +26,9 @@ public:
     std::wstring Path(const std::wstring& name = L"") const { return dir_ + name; }
     // The bytes of a file in the folder; empty when missing.
     std::string Read(const std::wstring& name) const;
+    // The bytes of a file once it holds text (for a report: its last line, so that it is complete),
+    // waited for until the deadline; what the file holds then (possibly without the text).
+    std::string ReadWhenItHolds(const std::wstring& name, const std::string& text, DWORD ms) const;
     bool Exists(const std::wstring& name) const;
 
 private:

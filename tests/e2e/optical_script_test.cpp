@@ -60,7 +60,9 @@ TEST_F(OpticalScript, NoOpticalDriveLeavesNothingToRunAndTheRunIsBreak) {
     const std::string detail = folder.Read(L"odd.log.detail");
     EXPECT_EQ(std::string::npos, detail.find("Start ODD test")) << detail;
     EXPECT_NE(std::string::npos, detail.find("=== Results ===\r\nOptical,-, tODD\r\n")) << detail;
-    EXPECT_NE(std::string::npos, folder.Read(L"odd.log.csv").find("\"Break\"")) << folder.Read(L"odd.log.csv");
+    // The report follows the result screen: read it once its last row, the item's, is there.
+    const std::string report = folder.ReadWhenItHolds(L"odd.log.csv", "\"Optical\",\"-\"\r\n", kWaitMs);
+    EXPECT_NE(std::string::npos, report.find("\"Test Results\",\"Break\"\r\n")) << report;
     End(p, main);
 }
 

@@ -3,76 +3,29 @@
 // question that the item asks for.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "e2e/screen_windows.h"
+#include "e2e/launcher_windows.h"
 
 namespace {
 
 using e2e::Program;
+using e2e::FindBareDialogAt;
 using e2e::ShipFolder;
+using e2e::ShowsColour;
 
 const DWORD kWaitMs = 120000;
 
-RECT Screen() {
-    const int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN), y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-    return RECT{x, y, x + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), y + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-}
-
-// A visible dialog of the program that has no control of its own and lies exactly at rect.
-HWND FindTestWindow(const Program& p, const RECT& rect, DWORD ms) {
-    struct Args {
-        DWORD pid;
-        RECT rect;
-        HWND found;
-    } args{p.Pid(), rect, nullptr};
-    e2e::WaitUntil(
-        [&] {
-            args.found = nullptr;
-            ::EnumWindows(
-                [](HWND h, LPARAM lp) -> BOOL {
-                    auto* a = reinterpret_cast<Args*>(lp);
-                    DWORD pid = 0;
-                    ::GetWindowThreadProcessId(h, &pid);
-                    RECT r;
-                    wchar_t cls[32] = {};
-                    ::GetClassNameW(h, cls, 32);
-                    if (pid == a->pid && ::IsWindowVisible(h) && ::GetWindowRect(h, &r) && ::EqualRect(&r, &a->rect) &&
-                        std::wstring(cls) == L"#32770" && !::GetWindow(h, GW_CHILD)) {
-                        a->found = h;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&args));
-            return args.found != nullptr;
-        },
-        ms);
-    return args.found;
-}
-
-// The screen shows the colour (0x00RRGGBB) edge to edge: every pixel of a band 60 pixels wide
-// along all four edges (the help text in the middle never reaches it), and nine tenths of the whole.
-bool ShowsColour(uint32_t rgb, std::string* seen) {
-    const RECT r = Screen();
-    e2e::Picture p = e2e::CaptureScreen(r);
-    if (p.pixels.empty()) return false;
-    int band = 0, wrongInBand = 0, same = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            const bool right = p.pixels[static_cast<size_t>(y) * p.width + x] == rgb;
-            same += right;
-            if (x < 60 || y < 60 || x >= p.width - 60 || y >= p.height - 60) {
-                ++band;
-                wrongInBand += !right;
-            }
-        }
-    char text[128];
-    snprintf(text, sizeof(text), "%d of %d band pixels wrong, %d of %zu pixels right, top left %06x", wrongInBand,
-             band, same, p.pixels.size(), p.pixels[0]);
-    *seen = text;
-    return wrongInBand == 0 && same * 10 >= static_cast<int>(p.pixels.size()) * 9;
+// The window is black but for pixels of many colours: the random pixels of the programme's row 0
+// (the window before it is all black, or still shows what lay under it).
+bool RandomPixelsOnBlack(const e2e::Picture& p) {
+    std::set<uint32_t> colours;
+    for (uint32_t px : p.pixels) colours.insert(px);
+    return !p.pixels.empty() && e2e::CountColour(p, 0) * 2 >= static_cast<int>(p.pixels.size()) && colours.size() >= 64;
 }
 
 class ScreenItems : public ::testing::Test {
@@ -87,6 +40,20 @@ protected:
         HWND w = p.WaitWindow(L"QZコンソール", kWaitMs);
         EXPECT_NE(nullptr, w);
         return w;
+    }
+    // The video test's window in its half size, where rows 0 to 2 draw.
+    static RECT HalfSize() {
+        const int w = ::GetSystemMetrics(SM_CXSCREEN) / 2, h = ::GetSystemMetrics(SM_CYSCREEN) / 2;
+        return RECT{w / 4, h / 4, w / 4 + w, h / 4 + h};
+    }
+    // Runs a script with one video item that asks its question: the main window, and the video
+    // test's window once it shows in its half size (null when it does not).
+    HWND StartVideo(Program& p, HWND* main) {
+        folder.WriteIni(L"scr640.ini", L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=video.log\r\n"
+                                       L"[ITEM00]\r\ncaption=Video\r\nselect=1\r\nmodule=tVIDEO\r\ntype=tVIDEO\r\n"
+                                       L"ask_result=1\r\n");
+        *main = Start(p);
+        return *main ? e2e::FindBareDialogAt(p, HalfSize(), kWaitMs) : nullptr;
     }
     void Answer(Program& p, const std::vector<WPARAM>& keys) {
         HWND question = e2e::FindWindowWithControl(p, 1032, kWaitMs);
@@ -106,13 +73,13 @@ TEST_F(ScreenItems, MonitorColoursThenTheQuestion) {
     Program p;
     HWND main = Start(p);
     ASSERT_NE(nullptr, main);
-    HWND monitor = FindTestWindow(p, Screen(), kWaitMs);
+    HWND monitor = FindBareDialogAt(p, e2e::VirtualScreen(), kWaitMs);
     ASSERT_NE(nullptr, monitor);
     const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0x808080, 0xFFFFFF};
     const UINT inputs[] = {VK_SPACE, VK_RETURN, 0, VK_SPACE, 0, VK_RETURN};  // 0: a click
     for (int i = 0; i < 6; ++i) {
         std::string seen;
-        EXPECT_TRUE(e2e::WaitUntil([&] { return ShowsColour(colours[i], &seen); }, 20000)) << "colour " << i << ": "
+        EXPECT_TRUE(e2e::WaitUntil([&] { return ShowsColour(colours[i], &seen); }, kWaitMs)) << "colour " << i << ": "
                                                                                            << seen;
         if (inputs[i]) {
             ::PostMessageW(monitor, WM_KEYDOWN, inputs[i], 0);
@@ -137,17 +104,11 @@ TEST_F(ScreenItems, MonitorColoursThenTheQuestion) {
 // The whole drawing programme on the real clock: the half-size window first, then the whole
 // screen; no key breaks it, so the question follows, answered "problem": the item fails.
 TEST_F(ScreenItems, VideoProgrammeThenTheQuestion) {
-    folder.WriteIni(L"scr640.ini", L"[COMMON]\r\nautorun=1\r\nautolog=1\r\nlogfile=video.log\r\n"
-                                   L"[ITEM00]\r\ncaption=Video\r\nselect=1\r\nmodule=tVIDEO\r\ntype=tVIDEO\r\n"
-                                   L"ask_result=1\r\n");
     Program p;
-    HWND main = Start(p);
-    ASSERT_NE(nullptr, main);
-    const int w = ::GetSystemMetrics(SM_CXSCREEN) / 2, h = ::GetSystemMetrics(SM_CYSCREEN) / 2;
-    const RECT half{w / 4, h / 4, w / 4 + w, h / 4 + h};
-    HWND video = FindTestWindow(p, half, kWaitMs);
+    HWND main = nullptr;
+    HWND video = StartVideo(p, &main);
     ASSERT_NE(nullptr, video);
-    EXPECT_EQ(video, FindTestWindow(p, Screen(), kWaitMs));
+    EXPECT_EQ(video, FindBareDialogAt(p, e2e::VirtualScreen(), kWaitMs));
     Answer(p, {VK_RIGHT, VK_SPACE});
     EXPECT_FALSE(::IsWindow(video));
     ASSERT_TRUE(e2e::WaitUntil([&] { return ::IsWindowVisible(::GetDlgItem(main, 1004)); }, kWaitMs));
@@ -158,6 +119,35 @@ TEST_F(ScreenItems, VideoProgrammeThenTheQuestion) {
               detail.find("Start Video test\r\n" + rows + "  Close patterns\r\n  Finish Video test\r\n"))
         << detail;
     EXPECT_NE(std::string::npos, detail.find("=== Results ===\r\nVideo,Fail, tVIDEO\r\n")) << detail;
+    e2e::PressCloseButton(main);
+    EXPECT_TRUE(p.WaitExit(kWaitMs));
+}
+
+// Esc, typed while row 0 draws its random pixels, breaks the programme: the window goes once row 0's
+// time is up, no later row starts, no question is asked, and the item is Break. The key goes
+// through the system's input to the window that has the focus, as a technician's key does.
+TEST_F(ScreenItems, VideoBrokenByEscDuringRowZero) {
+    Program p;
+    HWND main = nullptr;
+    HWND video = StartVideo(p, &main);
+    ASSERT_NE(nullptr, video);
+    // Row 0 draws: pixels of many colours show on the black window.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return RandomPixelsOnBlack(e2e::CaptureScreen(HalfSize())); }, kWaitMs));
+    e2e::SendKeys({{VK_ESCAPE, true}, {VK_ESCAPE, false}});
+    bool asked = false;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            asked = asked || e2e::FindWindowWithControl(p, 1032, 0) != nullptr;
+            return ::IsWindowVisible(::GetDlgItem(main, 1004)) != FALSE;
+        },
+        kWaitMs));
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(::IsWindow(video));
+    const std::string detail = folder.Read(L"video.log.detail");
+    EXPECT_NE(std::string::npos,
+              detail.find("Start Video test\r\n  Start algorithm :0\r\n  Close patterns\r\n  Finish Video test\r\n"))
+        << detail;
+    EXPECT_NE(std::string::npos, detail.find("=== Results ===\r\nVideo,Break, tVIDEO\r\n")) << detail;
     e2e::PressCloseButton(main);
     EXPECT_TRUE(p.WaitExit(kWaitMs));
 }

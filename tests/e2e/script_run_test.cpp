@@ -198,11 +198,12 @@ TEST_F(ScriptRun, ScriptWindowWithoutTitleBarOverTheMainWindow) {
     EXPECT_EQ(mainWindow.right, window.right);
     EXPECT_EQ(mainWindow.bottom, window.bottom);
 
-    // The status box in its standby colour, from its top row to its bottom row and no further.
+    // The status box in its standby colour, from its top row to its bottom row and no further,
+    // once the box has been painted (its first and its last corner in that colour).
     const COLORREF standby = RGB(0x21, 0x9B, 0xDE);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return ScreenPixel(script, 792, 290) == standby; }, kWaitMs))
-        << std::hex << ScreenPixel(script, 792, 290);
-    EXPECT_EQ(standby, ScreenPixel(script, 978, 389));
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return ScreenPixel(script, 792, 290) == standby && ScreenPixel(script, 978, 389) == standby; }, kWaitMs))
+        << std::hex << ScreenPixel(script, 792, 290) << " " << ScreenPixel(script, 978, 389);
     EXPECT_NE(standby, ScreenPixel(script, 978, 289));
     EXPECT_NE(standby, ScreenPixel(script, 978, 390));
 

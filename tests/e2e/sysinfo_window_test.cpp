@@ -100,6 +100,40 @@ std::wstring Clipboard() {
     return text;
 }
 
+// Waits until a copy made after the clipboard's sequence number `before` is complete: the
+// clipboard has changed since, no window holds it open any more and it offers text. It never opens
+// the clipboard itself, so it never stands in the way of the copy it waits for.
+bool WaitForCopy(DWORD before, DWORD ms) {
+    return e2e::WaitUntil(
+        [&] {
+            return ::GetClipboardSequenceNumber() != before && ::GetOpenClipboardWindow() == nullptr &&
+                   ::IsClipboardFormatAvailable(CF_UNICODETEXT);
+        },
+        ms);
+}
+
+// Empties the clipboard; its sequence number afterwards.
+DWORD EmptiedClipboard() {
+    if (::OpenClipboard(nullptr)) {
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+    return ::GetClipboardSequenceNumber();
+}
+
+void PressCopy(HWND info) {
+    ::PostMessageW(info, WM_COMMAND, MAKEWPARAM(kCopy, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(info, kCopy)));
+}
+
+// A file that exists and that no program holds open any more (the window saves it with a handle
+// that lets nobody else write): written to its end.
+bool Closed(const std::wstring& path) {
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(h);
+    return true;
+}
+
 std::wstring Lf(std::wstring text) {
     std::wstring out;
     for (wchar_t c : text)
@@ -123,6 +157,11 @@ protected:
         EXPECT_TRUE(p.WaitExit(kStartMs, &code));
         EXPECT_EQ(0u, code);
     }
+    // The window that the I key opens (modal); null when none came.
+    static HWND OpenByKeyI(const Program& p, HWND main) {
+        ::PostMessageW(main, WM_KEYDOWN, 'I', 0);
+        return e2e::FindWindowWithControl(p, kReport, kStartMs);
+    }
     static bool Gone(HWND w) { return e2e::WaitUntil([&] { return !::IsWindow(w) || !::IsWindowVisible(w); }, kStartMs); }
     ShipFolder folder;
 };
@@ -131,8 +170,7 @@ TEST_F(SystemInformation, KeyIShowsWhatThisMachineGivesInTheUsersLanguage) {
     Program p;
     HWND main = Start(p);
     ASSERT_NE(nullptr, main);
-    ::PostMessageW(main, WM_KEYDOWN, 'I', 0);
-    HWND info = e2e::FindWindowWithControl(p, kReport, kStartMs);
+    HWND info = OpenByKeyI(p, main);
     ASSERT_NE(nullptr, info);
     EXPECT_EQ(Japanese() ? L"システム情報" : L"System information", e2e::WindowText(info));
     EXPECT_FALSE(::IsWindowEnabled(main));  // modal
@@ -216,19 +254,17 @@ TEST_F(SystemInformation, CopyAndSaveWithoutTheNetworkPasswordInTheUsersLanguage
                           L"\r\nuser=technician\r\n";
     HWND main = Start(p, config);
     ASSERT_NE(nullptr, main);
-    ::PostMessageW(main, WM_KEYDOWN, 'I', 0);
-    HWND info = e2e::FindWindowWithControl(p, kReport, kStartMs);
+    HWND info = OpenByKeyI(p, main);
     ASSERT_NE(nullptr, info);
     const std::wstring report = e2e::ItemText(info, kReport);
     ASSERT_TRUE(Has(report, WindowsLine()));
     EXPECT_FALSE(Has(report, L"Pa55"));
 
     // Copy: the report with its line feeds.
-    ::OpenClipboard(nullptr);
-    ::EmptyClipboard();
-    ::CloseClipboard();
-    ::PostMessageW(info, WM_COMMAND, MAKEWPARAM(kCopy, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(info, kCopy)));
-    EXPECT_TRUE(e2e::WaitUntil([&] { return Clipboard() == Lf(report); }, kStartMs)) << Utf8(Clipboard());
+    const DWORD emptied = EmptiedClipboard();
+    PressCopy(info);
+    ASSERT_TRUE(WaitForCopy(emptied, kStartMs)) << "no copy";
+    EXPECT_EQ(Lf(report), Clipboard()) << Utf8(Clipboard());
 
     // Save: the file dialog offers the model as the name; the technician names the file.
     ::PostMessageW(info, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(info, IDOK)));
@@ -243,13 +279,52 @@ TEST_F(SystemInformation, CopyAndSaveWithoutTheNetworkPasswordInTheUsersLanguage
     const std::wstring saved = folder.Path(L"machine report.txt");
     ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(saved.c_str()));
     ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return folder.Read(L"machine report.txt").size() >= Ansi(report).size(); }, kStartMs));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Closed(saved); }, kStartMs)) << "not saved";
     const std::string bytes = folder.Read(L"machine report.txt");
     EXPECT_EQ(Ansi(report), bytes);
     EXPECT_EQ(std::string::npos, bytes.find("Pa55"));
     EXPECT_TRUE(::IsWindowVisible(info));  // saving leaves the window open
 
     ::PostMessageW(::GetDlgItem(info, IDCANCEL), WM_KEYDOWN, VK_RETURN, 0);  // Enter closes it
+    EXPECT_TRUE(Gone(info));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStartMs));
+    Close(p, main);
+}
+
+// Another program holds the clipboard open (this test, as a clipboard tool would): Copy waits a
+// moment for it, then says in a box that the report was not copied. Once the clipboard is free
+// again, Copy puts the report there.
+TEST_F(SystemInformation, LanguageCopyWhileAnotherProgramHoldsTheClipboardSaysSo) {
+    Program p;
+    HWND main = Start(p);
+    ASSERT_NE(nullptr, main);
+    HWND info = OpenByKeyI(p, main);
+    ASSERT_NE(nullptr, info);
+    const std::wstring report = e2e::ItemText(info, kReport);
+
+    const DWORD emptied = EmptiedClipboard();
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    PressCopy(info);
+    HWND box = WaitOtherWindow(p, L"#32770", main, info);
+    ::CloseClipboard();
+    ASSERT_NE(nullptr, box) << "no word about the copy that failed";
+    EXPECT_EQ(Japanese() ? L"システム情報" : L"System information", e2e::WindowText(box));
+    EXPECT_EQ(Japanese() ? L"レポートをクリップボードにコピーできませんでした。ほかのプログラムが使用中の可能性があります。"
+                           L"もう一度コピーしてください。"
+                         : L"The report could not be copied to the clipboard. Another program may be using it: please "
+                           L"try Copy again.",
+              e2e::ItemText(box, 0xFFFF))
+        << Utf8(e2e::ItemText(box, 0xFFFF));
+    EXPECT_EQ(emptied, ::GetClipboardSequenceNumber());  // nothing was placed
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(Gone(box));
+    EXPECT_TRUE(::IsWindowVisible(info));
+
+    PressCopy(info);
+    ASSERT_TRUE(WaitForCopy(emptied, kStartMs)) << "no copy once the clipboard was free";
+    EXPECT_EQ(Lf(report), Clipboard()) << Utf8(Clipboard());
+
+    ::PostMessageW(info, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_TRUE(Gone(info));
     EXPECT_TRUE(e2e::WaitUntil([&] { return ::IsWindowEnabled(main) != FALSE; }, kStartMs));
     Close(p, main);

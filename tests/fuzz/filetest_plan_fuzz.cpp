@@ -1,7 +1,7 @@
 // The file test's plan and sizes from outside texts: the drive letters of FILE_WRITE_DRIVE (or /d)
-// and the tile texts built from what the drives answered, and the cap of FILE_WRITE_CAP (or /w).
-// The input is UTF-16LE code units: the letters, then up to eight tile texts, then the cap,
-// separated by the unit 0xFFFF; the first eight bytes are the free space.
+// and the drives' volume lists, and the cap of FILE_WRITE_CAP (or /w). The input is UTF-16LE code
+// units: the letters, then up to eight volume lists, then the cap, separated by the unit 0xFFFF;
+// the first eight bytes are the free space.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool listed = false;
         for (const FileTestDrive& d : drives) {
             if (d.driveNumber != e.driveNumber) continue;
-            const std::wstring list = TileVolumeList(d.tileText);
+            const std::wstring& list = d.letters;
             for (size_t k = 0; k + 1 < list.size(); ++k)
                 if ((list[k] == e.volume[0] || list[k] == e.volume[0] + (L'a' - L'A')) && list[k + 1] == L':') listed = true;
         }

@@ -17,5 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ListedDevice l = ListDevice(d.state);
         if (l.listed) (void)ClassifyDevice(l.status, l.problem);
     }
+    const RecordedScanFailures failures = ParseRecordedScanFailures(text);
+    if (!failures.openFails && failures.openError != 0) __builtin_trap();
+    if (!failures.enumFails && (failures.enumIndex != 0 || failures.enumError != 0)) __builtin_trap();
     return 0;
 }

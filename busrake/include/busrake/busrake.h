@@ -33,6 +33,12 @@ static_assert(offsetof(_DEVICE_INFO_NODE, status) == 32, "status at 32");
 
 typedef CList<_DEVICE_INFO_NODE*, _DEVICE_INFO_NODE*&> DEVICE_NODE_LIST;
 
+// RakeBusDevs returns the number of nodes it added, or kRakeScanFailed when it could not walk all
+// of the machine's devices (the set could not be opened, or the walk met another error than the
+// end of the list): the list then holds only the devices found before, and GetLastError gives the
+// Windows error that stopped the scan. A caller must not take such a list for the whole machine.
+const int kRakeScanFailed = -1;
+
 // The exports, bound by name.
 typedef int(WINAPI* RakeBusDevsProc)(DEVICE_NODE_LIST* list);
 typedef int(WINAPI* RescanDevicesProc)();
@@ -40,6 +46,7 @@ typedef int(WINAPI* CleanupListProc)(DEVICE_NODE_LIST* list);
 
 // The module's test seam: when this environment variable names a readable file, the devices it
 // records (see ParseRecordedDevices in core/devicerules.h) are listed after the machine's own, by
-// the same rules. It can only add entries to the list: the module reads the file (at most 64 KB)
-// and nothing else, and no entry of the machine's own is hidden or changed.
+// the same rules, and the errors it records (ParseRecordedScanFailures) make the machine's scan
+// fail there. It can only add entries to the list or make the scan fail: the module reads the file
+// (at most 64 KB) and nothing else, and no entry of the machine's own is hidden or changed.
 #define BUSRAKE_FIXTURE_VARIABLE L"BUSRAKE_DEVICE_FIXTURE"

@@ -11,8 +11,15 @@
 // Looks for file in the folders of PATH (fully qualified ones only); true and out = its path.
 bool FindFileOnPath(const CString& file, CString& out);
 
-// Puts text on the clipboard as Unicode text; false when any step fails.
-bool CopyToClipboard(const CString& text, HWND owner);
+// Another program may hold the clipboard open for a moment. After each failed open the wait is
+// called with the number of failures so far; it returns true to try again (once it has waited).
+using ClipboardBusyWait = std::function<bool(int failures)>;
+// The programs' wait: up to about a second, in short steps.
+bool WaitForBusyClipboard(int failures);
+
+// Puts text on the clipboard as Unicode text, trying again while busy says so; false when the
+// clipboard could not be opened or any other step fails.
+bool CopyToClipboard(const CString& text, HWND owner, const ClipboardBusyWait& busy = WaitForBusyClipboard);
 
 // Presses (and, unless keepDown, releases) a key through SendInput.
 void SendKeyInput(WORD vk, int keepDown);

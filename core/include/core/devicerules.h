@@ -78,3 +78,21 @@ const size_t kMaxDeviceNameBytes = 255;
 // lines starting with '#' and lines that do not have this shape are skipped; at most
 // kMaxRecordedDevices devices are read.
 std::vector<RecordedDevice> ParseRecordedDevices(const std::string& text);
+
+// The end of the machine's device walk: the enumeration's answer that there are no more members
+// (ERROR_NO_MORE_ITEMS). Any other error stops the walk as a failed scan.
+const uint32_t kErrorNoMoreItems = 259;
+
+// Errors that a recorded list makes the module's scan of the machine meet, so that its tests see
+// a scan that fails. Lines of a recorded list (skipped by ParseRecordedDevices):
+//   fail classdevs <error>               the set of the machine's devices cannot be opened
+//   fail enum <member index> <error>     the walk meets the error at that member
+// numbers as in ParseRecordedDevices; the first line of each kind counts, others are skipped.
+struct RecordedScanFailures {
+    bool openFails = false;
+    uint32_t openError = 0;
+    bool enumFails = false;
+    uint32_t enumIndex = 0;
+    uint32_t enumError = 0;
+};
+RecordedScanFailures ParseRecordedScanFailures(const std::string& text);

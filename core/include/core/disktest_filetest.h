@@ -34,15 +34,12 @@ struct FileTestEntry {
 };
 using FileTestPlan = std::array<FileTestEntry, kFileTestEntries>;
 
-// A listed drive as the plan sees it: its number and its tile text.
+// A listed drive as the plan sees it: its number and its own volume list (" " and "X:" for each
+// volume on it), whatever its model and serial number say.
 struct FileTestDrive {
     int32_t driveNumber = 0;
-    std::wstring tileText;
+    std::wstring letters;
 };
-
-// The volume list of a tile text: its fourth line (lines separated by "\n", empty lines not
-// counted); empty when the text has fewer than four lines (a USB or SD device without product id).
-std::wstring TileVolumeList(const std::wstring& tileText);
 
 // The plan for the drive letters of fileWriteDrives (FILE_WRITE_DRIVE or /d): entry i for the
 // letter at position i (only the first 32 positions): that letter's volume on the drive, in

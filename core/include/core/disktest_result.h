@@ -90,6 +90,10 @@ struct DiskRunVerdict {
 // or disk access and read error, write error), or the one line of a clean run.
 DiskRunVerdict JudgeDiskRun(const DiskResultBlock& block);
 
+// Appends a line (ended by "\r\n") to the information box's text, on a line of its own: a text
+// that does not end with a line end (the one line of a clean run has none) gets one first.
+void AppendInformationLine(std::wstring& information, const std::wstring& line);
+
 // ---- Result words ---------------------------------------------------------------------------
 
 // A drive's test state on its tile: started or stopped, running, passed, failed, not tested.
@@ -103,11 +107,14 @@ enum DriveTestState : uint8_t {
 // What the report and the window say of one drive's test.
 struct DriveResultState {
     uint8_t smartState = 0;
+    bool smartRead = false;  // the last scan read the drive's S.M.A.R.T. attributes
     uint8_t testState = TEST_STARTED;
     uint8_t fileResult = 0;
     uint8_t failed = 0;  // the surface read failed in the last test
 };
-// Kind 0 S.M.A.R.T. ("OK", "Caution", "Error"), 1 overall ("PASS", "Fail", "Not tested", "N/A"),
+// Kind 0 S.M.A.R.T. ("OK", "Caution", "Error"; "N/A" when it was not read: a drive whose
+// S.M.A.R.T. could not be read was not judged, so it is never "OK"), 1 overall ("PASS", "Fail",
+// "Not tested", "N/A"),
 // 2 file test ("PASS", "File Write Error", ...), 3 surface read ("PASS", "Physical Read Error",
 // "Not tested"); other kinds as 1.
 std::string DriveResultText(const DriveResultState& state, int kind);
@@ -138,10 +145,14 @@ struct ReportDrive {
     uint32_t endTime = 0;
     float avgSpeed = 0.0f;
     uint64_t sizeBytes = 0;  // read again when the report is written
-    // The tile text's lines as bytes of the ANSI code page, separated by "\n".
-    std::string tileText;
+    // The drive's own fields (DriveFields) as bytes of the ANSI code page: model, serial number and
+    // volume list (" " and "X:" for each volume).
+    std::string model;
+    std::string serial;
+    std::string letters;
 };
 // The report's bytes: per drive its block of lines with the fixed labels in code page 932, CR LF,
-// an empty line after each drive; the model, serial and volume lines from the tile text's second
-// to fourth non-empty lines, as far as there are such lines.
+// an empty line after each drive; the model, serial and volume lines from the drive's own fields,
+// each line always there (an empty field gives an empty value after its label), the volume list
+// in parentheses.
 std::string DiskReportText(const std::vector<ReportDrive>& drives);

@@ -33,7 +33,12 @@ std::vector<DetailsRow> DetailsAttributeRows(const std::wstring& details);
 // The title as a file name: \ / : * ? " < > | each become "_".
 std::wstring DetailsFileName(const std::wstring& title);
 
-// What Save writes: title, a blank line, the identity, the speeds, the heading, then one line per
-// row with its identifier, name, current, worst, threshold and raw value separated by commas.
+// The heading of the attribute list: "S.M.A.R.T.  INFORMATION", followed by ":  N/A" when the
+// drive's S.M.A.R.T. could not be read (as the speeds of a drive never tested say "N/A").
+std::wstring DetailsSmartHeading(bool smartRead);
+
+// What Save writes: title, a blank line, the identity, the speeds, the heading (DetailsSmartHeading),
+// then one line per row with its identifier, name, current, worst, threshold and raw value
+// separated by commas.
 std::wstring DetailsListing(const std::wstring& title, const std::wstring& identity, const std::wstring& speeds,
-                            const std::vector<DetailsRow>& rows);
+                            const std::vector<DetailsRow>& rows, bool smartRead = true);

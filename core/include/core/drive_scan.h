@@ -75,6 +75,17 @@ inline uint8_t KindAndSmart(uint8_t kind, uint8_t verdict) {
     return static_cast<uint8_t>(((verdict & 15) << 4) | (kind & 15));
 }
 
+// A listed drive's own fields, which its tile text is made of. What reads a drive's identity or
+// volumes (the report, the file test's plan) takes them from here, never from lines of the tile
+// text: a field may be empty (an IDENTIFY serial of zero bytes, a descriptor without serial, a
+// USB device without product id) or hold a line end of its own (a device's text).
+struct DriveFields {
+    std::wstring model;      // the model; a USB or SD device: its vendor (" - " without one)
+    std::wstring serial;     // the serial number; a USB or SD device: its product id
+    std::wstring letters;    // the volume list: " " and "X:" for each volume on the drive
+    bool smartRead = false;  // its S.M.A.R.T. data page came back with attributes
+};
+
 // The size of a tile's first line: bytes / 1e9, rounded to a whole number (halves away from zero).
 std::wstring GigabytesText(uint64_t bytes);
 // "#<n>   <GB> GB\n<model>\n<serial>\n(<letters>)"

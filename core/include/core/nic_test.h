@@ -9,6 +9,9 @@
 #include <vector>
 
 const int kNicPorts = 8;
+// The adapter records that item detection counts the ports in and the test examines: the same
+// first records of the adapter list for both, so that the test reaches every port the tile counted.
+const int kNicAdapterRecords = 10;
 
 // Result code of one port; the run's code is the OR of the codes of the ports it tested.
 enum : uint8_t {
@@ -16,7 +19,7 @@ enum : uint8_t {
     kPortLoopbackFailed = 1,  // also the run's code when no adapter or no port was there
     kPortNoLink = 2,
     kPortExternalFailed = 4,  // gateway, own address or DNS
-    kPortNotTested = 8,       // disabled by the option, or no rights to send an echo
+    kPortNotTested = 8,       // disabled by the option, no rights to send an echo, or never reached
 };
 
 // What CTlan::Ping answers.
@@ -91,9 +94,13 @@ std::wstring NicModeLogLine(int mode);
 NicText NicModeTitle(int mode);
 
 // Why an adapter is no port of the test, tested in this order (case-sensitive): not Ethernet
-// (type 6), "Virtual" in its description, "Bluetooth" in its description.
+// (type 6), "Virtual" in its description, "Bluetooth" in its description. Item detection counts
+// the adapters without a reason as the item's ports.
 enum class NicSkip { None, NotEthernet, Virtual, Bluetooth };
 NicSkip NicAdapterSkip(uint32_t adapterType, const std::wstring& description);
+// "Virtual" or "Bluetooth" in the description (case-sensitive): no adapter of the network items,
+// wired or wireless.
+bool NicVirtualOrBluetooth(const std::wstring& description);
 
 // Splits a dotted text at its first three "." and reads each part as _wtoi does (leading blanks, a
 // sign, the digits up to the first other character). The outputs are 0 for parts that are missing.
@@ -123,7 +130,8 @@ struct NicAdapter {
 class NicTestHost {
 public:
     virtual ~NicTestHost() = default;
-    // The adapter list, at most limit adapters; empty when there is none or it cannot be read.
+    // The first records of the adapter list, at most limit; empty when there is none or it cannot
+    // be read.
     virtual std::vector<NicAdapter> Adapters(int limit) = 0;
     // Four echo requests to host; one of the kPing codes.
     virtual int Ping(const std::wstring& host, uint32_t timeoutMs) = 0;
@@ -141,7 +149,9 @@ public:
     virtual bool Stopping() = 0;
 };
 
-// The run over the adapters with the modes of ports 0 to 7. ports is zeroed first; the code of
-// each port tested is written in order from port 0; ports after the last one tested stay 0.
+// The run over the first kNicAdapterRecords adapter records with the modes of ports 0 to 7: the
+// adapters that are ports, in order, up to kNicPorts of them. Every byte of ports is set to
+// kPortNotTested first; the code of each port tested is written in order from port 0, so a port
+// the run never reached (its adapter gone since detection counted it) stays not tested.
 // Returns the OR of the tested ports' codes, or 1 when no adapter or no port was there.
 int RunNicTest(const int modes[kNicPorts], NicTestHost& host, uint8_t ports[kNicPorts]);

@@ -37,10 +37,15 @@ int UsbOrSdBus(const StorageDescriptor& descriptor);
 // The maker of a flash device by the lowest byte of its USB vendor id; "GENERIC" for any other.
 const char* FlashMakerName(uint8_t id);
 
+// The vendor of a USB or SD device as its tile names it: the vendor text (a text containing "VID:"
+// whose hexadecimal number after its first four characters is above 0 becomes the maker name of
+// that number's lowest byte), or " - " without a vendor.
+std::string VendorName(const StorageDescriptor& descriptor);
+
 // The vendor line of a USB or SD tile: the vendor text (a text containing "VID:" whose hexadecimal
 // number after its first four characters is above 0 becomes the maker name of that number's
 // lowest byte, so "VID:0781" is "GENERIC" and "VID:45" "SANDISK"), or " - " without a vendor; then
-// "\n", then the product when there is one.
+// "\n", then the product when there is one: VendorName, "\n" and the product.
 std::string VendorLine(const StorageDescriptor& descriptor);
 
 // The part of text from its first to its last printable non-blank character (0x21 to 0x7E, bytes

@@ -19,8 +19,8 @@ extern "C" {
 HANDLE DriveInit(BYTE drive, DWORD access);
 // Closes a handle of DriveInit; the null handle is left alone.
 void DriveSafeClose(HANDLE handle);
-// IDENTIFY DEVICE into the caller's 512 bytes. Non-zero on success. The null handle gives 0 and
-// leaves the buffer alone; any other failure gives 0 (the buffer then holds zeroes, or, when the
+// IDENTIFY DEVICE into the caller's 512 bytes. Non-zero on success. The null handle or a null
+// buffer gives 0 without a request (and writes nothing); any other failure gives 0 (the buffer then holds zeroes, or, when the
 // answer never arrived, whatever the driver left).
 BOOL GetIdentify(HANDLE handle, BYTE drive, BYTE* buffer, BYTE lba);
 // S.M.A.R.T. READ DATA (feature 0xD0) or READ THRESHOLDS (0xD1) into the caller's 512 bytes;

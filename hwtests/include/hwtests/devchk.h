@@ -3,9 +3,10 @@
 // dialog shows each with its icon and condition, counts disabled, not-installed and other failing
 // devices, and passes when the counts that the option does not mask are all 0.
 //
-// Modal results: 1 pass; 2 a count left is not 0, or the window was closed after the scan; 16 the
-// module could not be loaded; 17, 18, 19 it lacks RakeBusDevs, RescanDevices or CleanupList (the
-// last missing one gives the code). The runner takes 1 as Pass and anything else as Fail.
+// Modal results: 1 pass; 2 a count left is not 0, the module's scan failed (whatever the option
+// masks: a device it never reached may have a problem), or the window was closed after the scan;
+// 16 the module could not be loaded; 17, 18, 19 it lacks RakeBusDevs, RescanDevices or CleanupList
+// (the last missing one gives the code). The runner takes 1 as Pass and anything else as Fail.
 //
 // The worker never touches the window: it posts what it found. The window cannot close while the
 // scan runs (OK stays disabled, Esc and Enter never reach the dialog manager, and a close request
@@ -47,6 +48,8 @@ public:
 
     // True from the start of the scan until its result is shown.
     bool Scanning() const { return m_scanning; }
+    // The module could not walk all of the machine's devices (known once the result is shown).
+    bool ScanFailed() const { return m_scanFailed; }
     // The program folder's module\busrake64.dll.
     static CString DefaultModulePath();
 
@@ -75,6 +78,7 @@ private:
     void Finish();
 
     bool m_scanning = false;
+    bool m_scanFailed = false;
     bool m_progressDone = false;
     int m_progressPos = 0;
     std::unique_ptr<DeviceScan> m_scan;

@@ -19,7 +19,7 @@ public:
 
     // Set by the runner.
     CStringArray* m_pRunLog = nullptr;
-    int m_autoAdvance = 0;  // seconds between colours; 0: none
+    int m_autoAdvance = 0;  // seconds between colours; 0 or less: none
     // Paces the timers: the system's clock, or a test's.
     TestClock* m_clock;
 

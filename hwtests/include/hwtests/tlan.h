@@ -1,9 +1,9 @@
 // The network adapter test (module "tLAN"): for every wired adapter, as far as the option's mode
 // of its port asks, an echo over the loopback path, the link state, an echo to the gateway, the
 // adapter's own address and the DNS servers. Each port gets a result code in the runner's port
-// array (0 passed; 1 loopback, 2 link, 4 gateway, address or DNS failed; 8 not tested); the modal
-// result is their OR, or 1 when no adapter or no wired port was there, or 3 after Esc once the
-// run is over.
+// array (0 passed; 1 loopback, 2 link, 4 gateway, address or DNS failed; 8 not tested, also for
+// every port the run does not reach); the modal result is their OR, or 1 when no adapter or no
+// wired port was there, or 3 after Esc once the run is over.
 //
 // A worker runs the checks (core's RunNicTest over NicNetwork). It never touches the window: it
 // queues its log lines, texts and result and posts one message, and the window's thread does the
@@ -81,7 +81,8 @@ private:
         enum Kind { LogLine, Status, Adapter, Details, Done } kind;
         std::wstring text;
         int result = 0;
-        BYTE ports[kNicPorts] = {};
+        BYTE ports[kNicPorts] = {kPortNotTested, kPortNotTested, kPortNotTested, kPortNotTested,
+                                 kPortNotTested, kPortNotTested, kPortNotTested, kPortNotTested};
     };
     void AddLog(const CString& line);
     void Finish();

@@ -3,8 +3,9 @@
 // a set time, first in a half-size window and then over the whole virtual screen. A worker thread
 // draws through its own device contexts; everything that belongs to the window (its timers, its
 // place, its log lines, its end) happens on the window's thread at the worker's posted request.
-// Enter, Esc or Q break the test: the row that runs goes on to its deadline without drawing, and
-// the dialog ends with 3. An unbroken run ends with 0.
+// Enter, Esc or Q break the test: the drawing stops at once, the row that runs goes on to its
+// deadline without drawing, and the dialog ends with 3. An unbroken run ends with 0. No step runs
+// past its row's deadline by more than a few milliseconds of drawing.
 #pragma once
 
 #include <atomic>
@@ -78,6 +79,10 @@ protected:
     COLORREF RandomColour();
     POINT RandomPoint(const RECT& area, int width, int height);
     bool Closing() const { return m_shared.closing.load() != 0; }
+    // Whether a drawing step may go on: the window stays, no key has broken the test and the row
+    // has time left. Every drawing loop asks before each pixel, shape, line or grey level, so a
+    // break or the row's end stops a step within a few milliseconds of drawing.
+    bool StepGoesOn();
 
     // The worker's own generator, seeded on the worker when it starts.
     std::mt19937 m_random;

@@ -14,6 +14,10 @@ namespace {
 
 // What the dialog shows for a figure the battery does not report.
 const wchar_t kUnknown[] = L"不明";
+// What it shows for a charge that the power status does not know (255) or gives out of range.
+const wchar_t kNoCharge[] = L"-";
+// The highest charge in percent; the power status gives 255 when it does not know it.
+const BYTE kFullCharge = 100;
 
 }  // namespace
 
@@ -37,13 +41,16 @@ BOOL CBatInfo::OnInitDialog() {
     BATTERY_DETAIL detail;
     GetBatteryInfo(&detail, 0);
     SYSTEM_POWER_STATUS power{};
-    g_PowerStatusSource(&power);
+    const bool powerRead = g_PowerStatusSource(&power) != FALSE;
+    const bool chargeKnown = powerRead && power.BatteryLifePercent <= kFullCharge;
 
     m_progress.SetRange(0, 100);
-    m_progress.SetPos(power.BatteryLifePercent);
+    // An unknown charge leaves the bar empty: a full bar would say the battery is charged.
+    m_progress.SetPos(chargeKnown ? power.BatteryLifePercent : 0);
     m_name = detail.deviceName;
     m_state = power.ACLineStatus != 0 ? L"[充電中]" : L"[放電中]";
-    m_percent.Format(L"%d%%", static_cast<int>(power.BatteryLifePercent));
+    if (chargeKnown) m_percent.Format(L"%d%%", static_cast<int>(power.BatteryLifePercent));
+    else m_percent = kNoCharge;
     if (detail.cycleCount != 0) m_cycles.Format(L"%u回", static_cast<unsigned>(detail.cycleCount));
     else m_cycles = kUnknown;
     if (detail.fullChargedCapacity != 0) m_fullCharged.Format(L"%umWh", static_cast<unsigned>(detail.fullChargedCapacity));

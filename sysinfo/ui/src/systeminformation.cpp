@@ -249,7 +249,15 @@ HBRUSH systeminformation::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     return CDialogEx::OnCtlColor(dc, wnd, ctlColor);
 }
 
-void systeminformation::OnCopy() { CopyToClipboard(infoText, m_hWnd); }
+void systeminformation::OnCopy() {
+    if (CopyToClipboard(infoText, m_hWnd)) return;
+    // Another program kept the clipboard through the wait: the technician learns that nothing was
+    // copied and can try again.
+    CString text, caption;
+    text.LoadString(IDS_SI_COPY_FAILED);
+    caption.LoadString(IDS_SI_CAPTION);
+    ::MessageBoxW(m_hWnd, text, caption, MB_OK | MB_ICONEXCLAMATION);
+}
 
 void systeminformation::OnOK() {
     CString path;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/disktester/run_util.h"
 #include "e2e/e2e_util.h"
 #include "testkit/linked_drive.h"
 #include "testkit/tempdir.h"
@@ -23,8 +24,8 @@ const wchar_t kTitle[] = L"QZ ディスクテスト";
 const DWORD kStartMs = 30000;
 const ULONGLONG kGB = 1000000000ull;
 const int kFirstTile = 8176, kClose = 1011;
-const int kInfoTitle = 1107, kInfoIdentity = 1108, kInfoList = 1109, kInfoClose = 1112, kInfoSpeeds = 1114,
-          kInfoSave = 1116;
+const int kInfoTitle = 1107, kInfoIdentity = 1108, kInfoList = 1109, kInfoSmartHeading = 1110, kInfoClose = 1112,
+          kInfoSpeeds = 1114, kInfoSave = 1116;
 
 std::string Utf8(const std::wstring& text) {
     int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -114,6 +115,16 @@ HWND WaitOtherWindow(const Program& p, const wchar_t* className, const std::vect
     return found;
 }
 
+// The details window of a drive whose S.M.A.R.T. was not read: its identity, no attribute, and
+// the heading of the list that says "N/A".
+void ExpectSmartNotRead(HWND info) {
+    ASSERT_NE(nullptr, info) << "no details window";
+    EXPECT_EQ(0u, e2e::ItemText(info, kInfoIdentity).find(L"ModelName    :  QZLAB HD2000A-7K\r\n"))
+        << Utf8(e2e::ItemText(info, kInfoIdentity));
+    EXPECT_EQ(0, e2e::ListRowCount(::GetDlgItem(info, kInfoList)));
+    EXPECT_EQ(L"S.M.A.R.T.  INFORMATION:  N/A", e2e::ItemText(info, kInfoSmartHeading));
+}
+
 class PlatterunDetails : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -135,7 +146,9 @@ protected:
         EXPECT_TRUE(p.Start(folder.Path(L"platterun.exe"), L"", folder.Path()));
         HWND w = p.WaitWindow(kTitle, kStartMs);
         EXPECT_NE(nullptr, w) << "no main window";
-        if (w) e2e::WaitUntil([&] { return (::GetWindowLongW(w, GWL_STYLE) & WS_CAPTION) == 0; }, kStartMs);
+        if (w) {
+            EXPECT_TRUE(e2e::WaitUntil([&] { return platterun_e2e::LayoutSettled(w); }, kStartMs)) << "the caption goes";
+        }
         return w;
     }
     void Close(Program& p, HWND w) {
@@ -246,7 +259,7 @@ TEST_F(PlatterunDetails, DetailsOfAHardDiskAndAnSsdAndTheSavedListing) {
 }
 
 TEST_F(PlatterunDetails, TheSameDetailsOnAJapaneseSystem) {
-    LinkDrives({L"ssd"});
+    LinkDrives({L"ssd", L"hdd_nosmart"});
     Program p;
     HWND main = Start(p);
     ASSERT_NE(nullptr, main);
@@ -254,13 +267,45 @@ TEST_F(PlatterunDetails, TheSameDetailsOnAJapaneseSystem) {
     ASSERT_NE(nullptr, ssd);
     EXPECT_EQ(0u, e2e::ItemText(ssd, kInfoTitle).find(L"ドライブ# 1 詳細情報(SSD) ["));
     EXPECT_EQ(7, e2e::ListRowCount(::GetDlgItem(ssd, kInfoList)));
+    EXPECT_EQ(L"S.M.A.R.T.  INFORMATION", e2e::ItemText(ssd, kInfoSmartHeading));
+    ExpectSmartNotRead(OpenDetails(p, main, 1));
     // Details windows still open end with the program.
     Close(p, main);
 }
 
+// A drive that answers IDENTIFY but no S.M.A.R.T. command: its details show its identity and say
+// that its S.M.A.R.T. was not read, in the window and in the saved listing.
+TEST_F(PlatterunDetails, DetailsOfADriveWhoseSmartWasNotRead) {
+    LinkDrives({L"hdd_nosmart"});
+    Program p;
+    HWND main = Start(p);
+    ASSERT_NE(nullptr, main);
+    HWND info = OpenDetails(p, main, 0);
+    ExpectSmartNotRead(info);
+    ::PostMessageW(info, WM_COMMAND, MAKEWPARAM(kInfoSave, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(info, kInfoSave)));
+    HWND dialog = WaitOtherWindow(p, L"#32770", {main, info});
+    ASSERT_NE(nullptr, dialog) << "no file dialog";
+    int nameBox = 1148;
+    if (!::GetDlgItem(dialog, nameBox)) nameBox = 1152;
+    const std::wstring saved = folder.Path(L"drive 1.txt");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !e2e::ItemText(dialog, nameBox).empty(); }, kStartMs)) << "the proposal";
+    ::SendMessageW(::GetDlgItem(dialog, nameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(saved.c_str()));
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    const std::string tail = "\r\nS.M.A.R.T.  INFORMATION:  N/A\r\n";
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            const std::string bytes = folder.Read(L"drive 1.txt");
+            return bytes.size() >= tail.size() && bytes.compare(bytes.size() - tail.size(), tail.size(), tail) == 0;
+        },
+        kStartMs))
+        << folder.Read(L"drive 1.txt");
+    Close(p, main);
+}
+
 // The middle of a tile's drive picture as the screen shows it once it shows the picture of the
-// kind (the tile may first show the window's background, then its own dark grey): the SSD picture
-// is blue there, the hard disk's a light grey platter without blue.
+// kind (the tile may first show the window's blue background, then its own dark grey): none of the
+// window's background left there; the SSD picture is blue there, the hard disk's a light grey
+// platter without blue.
 testing::AssertionResult ShowsDrivePicture(HWND tile, bool ssd) {
     RECT r{};
     ::GetClientRect(tile, &r);
@@ -270,18 +315,21 @@ testing::AssertionResult ShowsDrivePicture(HWND tile, bool ssd) {
     POINT centre{h / 3 + 14 + h * 3 / 10, h * 6 / 50 + h * 3 / 10};
     ::ClientToScreen(tile, &centre);
     const RECT area{centre.x - 12, centre.y - 12, centre.x + 12, centre.y + 12};
-    int blue = 0, platter = 0;
+    const uint32_t windowBackground = 0x78C8F5;  // COLORREF 0xF5C878 as the screen gives it
+    int background = 0, blue = 0, platter = 0;
     const auto count = [&](const e2e::Picture& picture) {
+        background = e2e::CountColour(picture, windowBackground);
         blue = platter = 0;
         for (uint32_t p : picture.pixels) {
             const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, bluePart = p & 0xFF;
             blue += bluePart > red + 80;
             platter += red >= 0xC0 && green >= 0xC0 && bluePart >= 0xC0 && bluePart < red + 40;
         }
-        return ssd ? blue > 50 : blue == 0 && platter > 100;
+        return !picture.pixels.empty() && background == 0 && (ssd ? blue > 50 : blue == 0 && platter > 100);
     };
     if (count(e2e::CaptureWhen(area, count, kStartMs))) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << blue << " pixels of blue, " << platter << " of a light grey platter";
+    return testing::AssertionFailure() << background << " pixels of the window's background, " << blue
+                                       << " of blue, " << platter << " of a light grey platter";
 }
 
 class PlatterunDetailsOnScreen : public PlatterunDetails {};

@@ -26,6 +26,7 @@ namespace {
 using e2e::Program;
 using e2e::ShipFolder;
 using platterun_e2e::Environment;
+using platterun_e2e::FromEnvironment;
 using platterun_e2e::Hex;
 using platterun_e2e::ResultBlock;
 using platterun_e2e::Sjis;
@@ -38,12 +39,6 @@ const DWORD kWaitMs = 120000;
 const ULONGLONG MiB = 1ull << 20;
 const int kStatus = 1007, kInformation = 1008, kFullTest = 1009, kClose = 1011, kFirstTile = 8176;
 const int kMessageText = 1012, kMessageTitle = 1013;
-
-std::wstring FromEnvironment(const wchar_t* name) {
-    wchar_t value[1024];
-    const DWORD n = ::GetEnvironmentVariableW(name, value, 1024);
-    return n > 0 && n < 1024 ? std::wstring(value, n) : std::wstring();
-}
 
 std::string Narrow(const std::wstring& text) {
     std::string out;
@@ -123,10 +118,7 @@ protected:
         HWND w = p.WaitWindow(kTitle, kWaitMs);
         ASSERT_NE(nullptr, w) << "no main window";
         ASSERT_TRUE(e2e::WaitUntil(
-            [&] {
-                const std::wstring s = e2e::ItemText(w, kStatus);
-                return s == L"PASS" || s == L"Fail" || s == L"警告" || s == L"未テスト";
-            },
+            [&] { return platterun_e2e::IsVerdict(e2e::ItemText(w, kStatus)); },
             kWaitMs))
             << "the run's verdict: " << Utf8(e2e::ItemText(w, kStatus));
         status = e2e::ItemText(w, kStatus);
@@ -267,6 +259,42 @@ TEST_F(PlatterunFileTest, FoldersLeftByAnEarlierRunDoNotFailTheNext) {
     EXPECT_EQ(L"hvrntmp0999.tmp", left.size() > 999 ? left[999] : L"");
 }
 
+// A drive whose serial number or model is empty (zero bytes in its IDENTIFY sector): the file test
+// of its volume runs all the same, and the report names the drive's own fields, the empty one
+// empty. The volume here is the loop volume seen read-only, so its test fails: a fail, never a
+// silent pass.
+TEST_F(PlatterunFileTest, ADriveWithAnEmptySerialOrModelHasItsVolumeTested) {
+    VolumeLetter readOnly(Narrow(FromEnvironment(L"QZ_LOOP_READONLY")), device, static_cast<wchar_t>(volume[0] + 1));
+    ASSERT_TRUE(readOnly.ok());
+    const std::wstring ro = readOnly.Drive();
+    const struct {
+        const wchar_t* set;
+        const wchar_t* model;
+        const wchar_t* serial;
+    } cases[] = {
+        {L"1=hdd_noserial", L"QZLAB HD2000A-7K", L""},
+        {L"1=hdd_nomodel", L"", L"QZH4K7201931"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.set));
+        Environment identity(L"DISKPROBE_DRIVES", c.set);
+        ResultBlock block;
+        AutomaticRun(L"FILE_WRITE_DRIVE=" + ro.substr(0, 1) + L"\r\nFILE_WRITE_CAP=1\r\n", L"", block);
+        EXPECT_EQ(L"Fail", status);
+        EXPECT_EQ(L"[Information]\r\n[#1] - ライトエラーが検出されました。\r\n", information) << Utf8(information);
+        // One drive started, ended normally, a file test failed; drive 1 read but its file test failed.
+        EXPECT_EQ(0x09, static_cast<BYTE>(block.Bytes()[0])) << Hex(block.Bytes());
+        EXPECT_EQ(0x07, static_cast<BYTE>(block.Bytes()[2])) << Hex(block.Bytes());
+        EXPECT_EQ(0u, DriveReport().find(Sjis(L"[Drive #:1]\r\nテスト結果:Fail\r\n物理リードテスト:PASS\r\n"
+                                                L"ファイルアクセステスト:Partition Format error\r\n")))
+            << report;
+        EXPECT_NE(std::string::npos, DriveReport().find(Sjis(std::wstring(L"モデル名:") + c.model + L"\r\nシリアル番号:" +
+                                                             c.serial + L"\r\nボリューム:( " + volume + ro + L")\r\n\r\n")))
+            << report;
+        EXPECT_EQ((std::vector<std::wstring>{L"lost+found"}), Entries()) << "nothing left behind";
+    }
+}
+
 // A volume on drive 1 on which no folder can be made (here the same volume seen read-only) may
 // not be formatted: in a run started by hand with FORMAT=1 the warning box names it and the run
 // waits for OK; the drive then fails with "Partition Format error".
@@ -300,7 +328,9 @@ TEST_F(PlatterunFileTest, AVolumeWhereNoFolderCanBeMadeIsNamedInTheWarningBox) {
         << Utf8(e2e::ItemText(w, kStatus));
     EXPECT_EQ(L"[Information]\r\n[#1] - ライトエラーが検出されました。\r\n", e2e::ItemText(w, kInformation))
         << Utf8(e2e::ItemText(w, kInformation));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return folder.Exists(L"reports\\run.txt"); }, kWaitMs));
+    // The run has ended once the test buttons are back: the report is written and closed, the
+    // block handed back.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ::IsWindowEnabled(::GetDlgItem(w, kFullTest)) != FALSE; }, kWaitMs));
     report = folder.Read(L"reports\\run.txt");
     EXPECT_EQ(0u, DriveReport().find(Sjis(L"[Drive #:1]\r\nテスト結果:Fail\r\n物理リードテスト:PASS\r\n"
                                             L"ファイルアクセステスト:Partition Format error\r\n")))

@@ -117,6 +117,67 @@ protected:
         EXPECT_EQ(report.size() - 4, report.rfind("\r\n\r\n")) << "an empty line after the last drive";
     }
 
+    // An unattended run whose report cannot be written (no LOG_PATH; a folder that is a file).
+    void UnattendedReportNotWritten() {
+        LinkDrives({2 * kGB});
+        const struct {
+            std::wstring config;
+            std::wstring start;  // the line that the information box gets, up to the error
+            std::wstring end;
+        } cases[] = {
+            {L"[GENERAL]\r\nSAVE_LOG=1\r\n",
+             L"レポートファイルは保存されませんでした (LOG_PATH に保存先がありません)。\r\n", L""},
+            // A folder that is a file: the report's file cannot be created.
+            {L"[GENERAL]\r\nSAVE_LOG=1\r\nLOG_NAME=r.txt\r\nLOG_PATH=\\platterun.exe\\\r\n",
+             L"レポートファイルを書き込めませんでした (エラー ", L"): " + folder.Path(L"platterun.exe\\r.txt") + L"\r\n"},
+        };
+        for (const auto& c : cases) {
+            folder.WriteIni(L"QZDrive.cfg", c.config);
+            ResultBlock block;
+            Program p;
+            HWND w = Start(p, L"/a2 /s2 /r" + block.name);
+            ASSERT_NE(nullptr, w);
+            ASSERT_TRUE(StatusBecomes(w, L"PASS")) << Utf8(c.config);
+            // The clean run's line, then the report's on a line of its own.
+            const std::wstring head = L"[Information]\r\nエラーは検出されませんでした。\r\n" + c.start;
+            auto complete = [&](const std::wstring& information) {
+                return information.find(head) == 0 && information.size() >= head.size() + c.end.size() &&
+                       information.compare(information.size() - c.end.size(), c.end.size(), c.end) == 0 &&
+                       information.back() == L'\n';
+            };
+            ASSERT_TRUE(e2e::WaitUntil([&] { return complete(e2e::ItemText(w, kInformation)); }, kWaitMs))
+                << Utf8(e2e::ItemText(w, kInformation));
+            EXPECT_TRUE(OtherWindows(p, w).empty()) << "no save dialog";
+            ExpectEndsByItself(p);
+            EXPECT_EQ(std::string("\x19\x00\xC7", 3) + std::string(14, '\0'), block.Bytes()) << Hex(block.Bytes());
+        }
+    }
+
+    // A run of a drive that answers IDENTIFY but no S.M.A.R.T. command (drive 1) and one that
+    // answers both (drive 2): drive 1's S.M.A.R.T. was not read, so it is not "OK" but "N/A" in
+    // the report and on its tile; the verdict, the information and the block come from the reads.
+    void RunWithoutSmart() {
+        LinkDrives({2 * kGB, 2 * kGB});
+        sets.reset();  // the old value back first, then the new one
+        sets.reset(new Environment(L"DISKPROBE_DRIVES", L"1=hdd_nosmart;2=hdd"));
+        folder.WriteIni(L"QZDrive.cfg", L"[GENERAL]\r\nLOG_PATH=\\reports\\\r\n");
+        ResultBlock block;
+        Program p;
+        HWND w = Start(p, L"/a1 /s1 /r" + block.name + L" /lrun.txt");
+        ASSERT_NE(nullptr, w);
+        ASSERT_TRUE(StatusBecomes(w, L"PASS")) << Utf8(e2e::ItemText(w, kStatus));
+        EXPECT_EQ(L"[Information]\r\nエラーは検出されませんでした。", e2e::ItemText(w, kInformation));
+        ExpectEndsByItself(p);
+        EXPECT_EQ(std::string("\x1A\x00\xC7\xC7", 4) + kZeros13, block.Bytes()) << Hex(block.Bytes());
+        const std::string report = folder.Read(L"reports\\run.txt");
+        EXPECT_EQ(0u, report.find(Sjis(L"[Drive #:1]\r\nテスト結果:PASS\r\n物理リードテスト:PASS\r\n"
+                                       L"ファイルアクセステスト:PASS\r\nS.M.A.R.T.結果:N/A\r\n")))
+            << report;
+        EXPECT_NE(std::string::npos, report.find(Sjis(L"[Drive #:2]\r\nテスト結果:PASS\r\n物理リードテスト:PASS\r\n"
+                                                      L"ファイルアクセステスト:PASS\r\nS.M.A.R.T.結果:OK\r\n")))
+            << report;
+    }
+
     ShipFolder folder;
     testkit::TempDir logs{L"platterun_run"};
     Environment log{L"DISKPROBE_LOG", (logs.path + L"calls.log").GetString()};
@@ -145,38 +206,15 @@ TEST_F(PlatterunRun, AutomaticRunOnAJapaneseSystem) {
 }
 
 // Nobody answers a save dialog in an unattended run: a report that cannot be written is said in
-// the information box, and the run hands back and closes as usual.
-TEST_F(PlatterunRun, UnattendedReportThatCannotBeWrittenAsksNothing) {
-    LinkDrives({2 * kGB});
-    const struct {
-        std::wstring config;
-        std::wstring start;  // the line that the information box gets, up to the error
-        std::wstring end;
-    } cases[] = {
-        {L"[GENERAL]\r\nSAVE_LOG=1\r\n", L"レポートファイルは保存されませんでした (LOG_PATH に保存先がありません)。\r\n",
-         L""},
-        // A folder that is a file: the report's file cannot be created.
-        {L"[GENERAL]\r\nSAVE_LOG=1\r\nLOG_NAME=r.txt\r\nLOG_PATH=\\platterun.exe\\\r\n",
-         L"レポートファイルを書き込めませんでした (エラー ", L"): " + folder.Path(L"platterun.exe\\r.txt") + L"\r\n"},
-    };
-    for (const auto& c : cases) {
-        folder.WriteIni(L"QZDrive.cfg", c.config);
-        ResultBlock block;
-        Program p;
-        HWND w = Start(p, L"/a2 /s2 /r" + block.name);
-        ASSERT_NE(nullptr, w);
-        ASSERT_TRUE(StatusBecomes(w, L"PASS")) << Utf8(c.config);
-        const std::wstring information = e2e::ItemText(w, kInformation);
-        const std::wstring head = L"[Information]\r\nエラーは検出されませんでした。" + c.start;
-        EXPECT_EQ(0u, information.find(head)) << Utf8(information);
-        EXPECT_TRUE(information.size() >= head.size() + c.end.size() &&
-                    information.compare(information.size() - c.end.size(), c.end.size(), c.end) == 0)
-            << Utf8(information);
-        EXPECT_TRUE(OtherWindows(p, w).empty()) << "no save dialog";
-        ExpectEndsByItself(p);
-        EXPECT_EQ(std::string("\x19\x00\xC7", 3) + std::string(14, '\0'), block.Bytes()) << Hex(block.Bytes());
-    }
-}
+// the information box, on a line of its own after the verdict's, and the run hands back and
+// closes as usual.
+TEST_F(PlatterunRun, UnattendedReportThatCannotBeWrittenAsksNothing) { UnattendedReportNotWritten(); }
+
+TEST_F(PlatterunRun, UnattendedReportThatCannotBeWrittenOnAJapaneseSystem) { UnattendedReportNotWritten(); }
+
+TEST_F(PlatterunRun, SmartThatCouldNotBeReadIsNotApplicableNeverOk) { RunWithoutSmart(); }
+
+TEST_F(PlatterunRun, SmartThatCouldNotBeReadOnAJapaneseSystem) { RunWithoutSmart(); }
 
 // /a5 is a quick run in which no drive is selected: it still ends, hands back "nothing tested"
 // (never a pass) and closes, with one worker per drive and with one for all.
@@ -284,7 +322,7 @@ TEST_F(PlatterunRun, SaveDialogWhenThereIsNoReportFolder) {
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
             return e2e::ItemText(w, kInformation) ==
-                   L"[Information]\r\nエラーは検出されませんでした。レポートファイルは保存されませんでした。\r\n";
+                   L"[Information]\r\nエラーは検出されませんでした。\r\nレポートファイルは保存されませんでした。\r\n";
         },
         kWaitMs))
         << Utf8(e2e::ItemText(w, kInformation));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/disktester/run_util.h"
 #include "e2e/e2e_util.h"
 #include "testkit/linked_drive.h"
 #include "testkit/tempdir.h"
@@ -20,6 +21,8 @@ using testkit::LinkedDrive;
 const wchar_t kTitle[] = L"QZ ディスクテスト";
 const wchar_t kBoxTitle[] = L"platterun";
 const DWORD kStartMs = 30000;
+// A run of the drives of these tests (2 GB each, read for real).
+const DWORD kRunMs = 150000;
 const ULONGLONG kGB = 1000000000ull;
 const int kFirstTile = 8176;
 const int kStatus = 1007, kTilePlace = 1006, kTileFrame = 1005, kClose = 1011, kFullTest = 1009, kQuickTest = 1010;
@@ -65,11 +68,13 @@ private:
     std::wstring old_;
 };
 
+// Where a control of the window lies on the screen.
 RECT ControlRect(HWND window, int id) {
     RECT r{};
     ::GetWindowRect(::GetDlgItem(window, id), &r);
     return r;
 }
+
 
 bool Visible(HWND window, int id) { return ::IsWindowVisible(::GetDlgItem(window, id)) != FALSE; }
 
@@ -100,11 +105,14 @@ protected:
         }
         sets.reset(new ScopedEnvironment(L"DISKPROBE_DRIVES", map));
     }
-    // Starts the program in its folder and waits for its main window.
+    // Starts the program in its folder and waits for its main window in its final layout.
     HWND Start(Program& p, const std::wstring& args = L"") {
         EXPECT_TRUE(p.Start(folder.Path(L"platterun.exe"), args, folder.Path()));
         HWND w = p.WaitWindow(kTitle, kStartMs);
         EXPECT_NE(nullptr, w) << "no main window";
+        if (w) {
+            EXPECT_TRUE(e2e::WaitUntil([&] { return platterun_e2e::LayoutSettled(w); }, kStartMs)) << "the caption goes";
+        }
         return w;
     }
     void Close(Program& p, HWND w) {
@@ -349,24 +357,77 @@ COLORREF SelectionColour(HWND tile) {
     return ScreenPixel(tile, 5 + side / 2, side + side / 2);
 }
 
-// Only /a1 and /a2 preselect every tile; /a5 is a quick run in which nothing is selected.
+// Whether a tile's selection box shows the colour on the screen; waits for it up to the deadline.
+bool SelectionShows(HWND tile, COLORREF colour) {
+    return e2e::WaitUntil([&] { return SelectionColour(tile) == colour; }, kRunMs);
+}
+
+// The window has ended its start-up (it drops its caption after it, and after starting the run that
+// /a asks for) and no run is going on: the test buttons are enabled, and the status shows what the
+// last run left (its verdict, or "Ready" when none ran or it tested no drive).
+bool Settled(HWND w, const std::wstring& status) {
+    return e2e::WaitUntil(
+        [&] {
+            return platterun_e2e::LayoutSettled(w) && e2e::ItemText(w, kStatus) == status &&
+                   ::IsWindowEnabled(::GetDlgItem(w, kFullTest)) && ::IsWindowEnabled(::GetDlgItem(w, kQuickTest));
+        },
+        kRunMs);
+}
+
+// Only /a1 and /a2 preselect every tile; /a5 is a quick run in which nothing is selected. The run
+// that /a1 and /a2 start blinks the selection while it reads: the tiles are looked at once it has
+// ended, when each selection stays as the run left it.
 TEST_F(PlatterunOnScreen, AutoModeOneAndTwoPreselectEveryTile) {
-    LinkDrives({3 * kGB, 3 * kGB});
+    LinkDrives({2000000000ull, 2000000000ull});
     const struct {
         const wchar_t* args;
         COLORREF inside;
-    } cases[] = {{L"", kTileGrey}, {L"/a1", kSelected}, {L"-a2", kSelected}, {L"/a5", kTileGrey}, {L"/A1", kTileGrey}};
+        const wchar_t* status;
+    } cases[] = {{L"", kTileGrey, L"Ready"},
+                 {L"/a1", kSelected, L"PASS"},
+                 {L"-a2", kSelected, L"PASS"},
+                 {L"/a5", kTileGrey, L"Ready"},
+                 {L"/A1", kTileGrey, L"Ready"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.args));
         Program p;
         HWND w = Start(p, c.args);
         ASSERT_NE(nullptr, w);
-        e2e::WaitUntil([&] { return (::GetWindowLongW(w, GWL_STYLE) & WS_CAPTION) == 0; }, kStartMs);
-        // /a1 and /a2 also start the run, whose read blinks the selection: it ends selected.
-        EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::ItemText(w, kStatus) != L"Testing..."; }, kStartMs));
-        for (int i = 0; i < 2; ++i)
-            EXPECT_EQ(c.inside, SelectionColour(::GetDlgItem(w, kFirstTile + i))) << Narrow(c.args) << " tile " << i;
+        ASSERT_TRUE(Settled(w, c.status)) << Narrow(e2e::ItemText(w, kStatus));
+        for (int i = 0; i < 2; ++i) {
+            HWND tile = ::GetDlgItem(w, kFirstTile + i);
+            EXPECT_TRUE(SelectionShows(tile, c.inside)) << "tile " << i << ": " << std::hex << SelectionColour(tile);
+        }
         Close(p, w);
     }
+}
+
+// A drive that answers IDENTIFY but no S.M.A.R.T. command: after its test, its tile's S.M.A.R.T.
+// badge (top right) says "N/A" in the badge's text colour; a drive whose S.M.A.R.T. is OK shows
+// no badge there.
+TEST_F(PlatterunOnScreen, TileOfADriveWhoseSmartWasNotReadSaysNotApplicable) {
+    LinkDrives({2000000000ull});
+    ScopedEnvironment identity(L"DISKPROBE_DRIVES", L"1=hdd_nosmart");
+    Program p;
+    HWND w = Start(p, L"/a1");
+    ASSERT_NE(nullptr, w);
+    ASSERT_TRUE(Settled(w, L"PASS")) << Narrow(e2e::ItemText(w, kStatus));
+    HWND tile = ::GetDlgItem(w, kFirstTile);
+    RECT r{};
+    ::GetClientRect(tile, &r);
+    // The badge: five characters wide, three high, a character from the right edge, 3 pixels
+    // below the top; the part of the tile right of its texts and above its details button.
+    RECT badge{r.right - r.right / 5, 0, r.right, r.bottom / 4};
+    ::MapWindowPoints(tile, nullptr, reinterpret_cast<POINT*>(&badge), 2);
+    auto badgeText = [&] {
+        const e2e::Picture picture = e2e::CaptureScreen(badge);
+        int light = 0;
+        for (uint32_t pixel : picture.pixels)
+            light += ((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) > 200 && (pixel & 0xFF) > 200;
+        return light;
+    };
+    EXPECT_TRUE(e2e::WaitUntil([&] { return badgeText() > 10; }, kRunMs)) << badgeText() << " light pixels";
+    Close(p, w);
 }
 
 TEST_F(PlatterunOnScreen, ClicksOnTheSelectionBoxSelectAndUnselectTheDrive) {

@@ -62,6 +62,29 @@ private:
     std::wstring old_;
 };
 
+// An environment variable of this process; empty when it is not set (or too long).
+inline std::wstring FromEnvironment(const wchar_t* name) {
+    wchar_t value[1024];
+    const DWORD n = ::GetEnvironmentVariableW(name, value, 1024);
+    return n > 0 && n < 1024 ? std::wstring(value, n) : std::wstring();
+}
+
+// Whether the status panel shows the verdict of an ended run.
+inline bool IsVerdict(const std::wstring& status) {
+    return status == L"PASS" || status == L"Fail" || status == L"警告" || status == L"未テスト";
+}
+
+// The tester's window has taken its final layout: shortly after its start it drops its caption,
+// and every control moves up on the screen by the caption's height once the frame is drawn anew;
+// then its client area starts at the window's own top left corner (it has no border).
+inline bool LayoutSettled(HWND window) {
+    if (::GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) return false;
+    RECT outer{};
+    POINT client{0, 0};
+    return ::GetWindowRect(window, &outer) && ::ClientToScreen(window, &client) && client.x == outer.left &&
+           client.y == outer.top;
+}
+
 // Text in a code page (the report's fixed labels are code page 932).
 inline std::string InCodePage(const std::wstring& text, UINT codePage) {
     int n = ::WideCharToMultiByte(codePage, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);

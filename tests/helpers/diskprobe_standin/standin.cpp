@@ -15,7 +15,7 @@
 // A set is a folder with identify.bin (IDENTIFY DEVICE), smart.bin (feature 0xD0) and
 // thresholds.bin (feature 0xD1), 512 bytes each. A drive without a set, a missing or short file,
 // or another feature gives 0 with a zeroed buffer: a drive that does not answer. As in the real
-// library, the null handle gives 0 and leaves the buffer alone. Nothing is kept between calls.
+// library, the null handle or a null buffer gives 0 and writes nothing. Nothing is kept between calls.
 #include <windows.h>
 
 #include <cstdio>
@@ -149,7 +149,7 @@ void DriveSafeClose(HANDLE handle) {
 // Log: "GetIdentify <handle> <drive> <lba> -> <result>"
 BOOL GetIdentify(HANDLE handle, BYTE drive, BYTE* buffer, BYTE lba) {
     BOOL result = 0;
-    if (handle) {
+    if (handle && buffer) {
         ::ZeroMemory(buffer, diskprobe::kSectorBytes);
         result = Replay(drive, buffer, L"identify.bin");
     }
@@ -162,7 +162,7 @@ BOOL GetIdentify(HANDLE handle, BYTE drive, BYTE* buffer, BYTE lba) {
 // Log: "GetSMART <handle> <drive> <lba> <feature hex> -> <result>"
 BOOL GetSMART(HANDLE handle, BYTE drive, BYTE* buffer, BYTE lba, BYTE feature) {
     BOOL result = 0;
-    if (handle) {
+    if (handle && buffer) {
         ::ZeroMemory(buffer, diskprobe::kSectorBytes);
         if (feature == diskprobe::kSmartReadData) result = Replay(drive, buffer, L"smart.bin");
         else if (feature == diskprobe::kSmartReadThresholds) result = Replay(drive, buffer, L"thresholds.bin");

@@ -22,6 +22,10 @@
 #   no-link         as pass, with both ends of the pair down: no link, and no route (Wine gives
 #                   the gateway 0.0.0.0)
 #   dns-fail        as pass, but the DNS server named is 192.0.2.99, which nobody holds
+#   many            as pass, with seven veth adapters Virtual0 to Virtual6 (no address) before
+#                   qzveth0 and a second wired adapter after it, qzveth2 198.51.100.2/24, whose
+#                   peer end has no address and which has no gateway: nine adapter records, two
+#                   of them wired ports (QZ_NETNS_ADAPTERS and QZ_NETNS_MACS list them in order)
 #   none            no adapter at all, only the loopback
 # --display starts an Xvfb display of its own inside the namespace for the program's windows
 # (Wine's desktop process starts with the first program there and must see it).
@@ -55,6 +59,13 @@ if [ "${1:-}" = "--inside" ]; then
     *) dns=192.0.2.53 ;;
   esac
   [ "$shape" = silent-gateway ] && gateway=192.0.2.77
+  if [ "$shape" = many ]; then
+    # Made first, so that they come first in the adapter list.
+    for k in 0 1 2 3 4 5 6; do
+      ip link add Virtual$k type veth peer name qzvirt$k netns "$peer"
+      ip link set Virtual$k up
+    done
+  fi
   if [ "$shape" != none ]; then
     ip link add qzveth0 type veth peer name qzveth1 netns "$peer"
     ip addr add 192.0.2.2/24 dev qzveth0
@@ -64,6 +75,12 @@ if [ "${1:-}" = "--inside" ]; then
     [ "$shape" = adapter ] || ip -n "$peer" addr add 192.0.2.53/24 dev qzveth1
     ip -n "$peer" link set qzveth1 up
     ip route add default via "$gateway"
+    if [ "$shape" = many ]; then
+      ip link add qzveth2 type veth peer name qzveth3 netns "$peer"
+      ip addr add 198.51.100.2/24 dev qzveth2
+      ip link set qzveth2 up
+      ip -n "$peer" link set qzveth3 up
+    fi
     if [ "$shape" = no-link ]; then
       # No carrier from the peer; Wine's interface table goes by this end's state alone (it shows
       # a link whatever the carrier), so this end goes down too, and the route through it with it.
@@ -116,7 +133,13 @@ if [ "${1:-}" = "--inside" ]; then
     export QZ_NETNS_ADAPTER=qzveth0
     QZ_NETNS_MAC=$(cat /sys/class/net/qzveth0/address)
     export QZ_NETNS_MAC QZ_NETNS_GATEWAY="$gateway" QZ_NETNS_DNS="$dns"
+    names=qzveth0
+    [ "$shape" = many ] && names="Virtual0 Virtual1 Virtual2 Virtual3 Virtual4 Virtual5 Virtual6 qzveth0 qzveth2"
+    macs=""
+    for name in $names; do macs="$macs${macs:+ }$(cat /sys/class/net/$name/address)"; done
+    export QZ_NETNS_ADAPTERS="$names" QZ_NETNS_MACS="$macs"
     echo "Namespace '$shape': adapter qzveth0 ($QZ_NETNS_MAC) 192.0.2.2/24, gateway $gateway, DNS $dns"
+    [ "$shape" = many ] && echo "Adapters in order: $QZ_NETNS_ADAPTERS"
   else
     echo "Namespace '$shape': no adapter"
   fi
@@ -139,7 +162,7 @@ while :; do
   esac
 done
 case $shape in
-  adapter | pass | silent-gateway | no-link | dns-fail | none) ;;
+  adapter | pass | silent-gateway | no-link | dns-fail | many | none) ;;
   *) echo "FAILED: unknown shape '$shape'"; exit 1 ;;
 esac
 prefix=$1
@@ -147,7 +170,9 @@ shift
 : "${WINE:=/usr/lib/wine/wine64}"
 : "${WINESERVER:=/usr/lib/wine/wineserver}"
 export WINE WINESERVER
-peer="qznetns-peer-$$"
+# The peer namespace is the only name this script makes outside its own namespaces; QZ_NETNS_TAG
+# marks it for whoever runs the tests (the process id keeps it apart from other runs).
+peer="${QZ_NETNS_TAG:-qznetns}-peer-$$"
 if ! ip netns add "$peer"; then
   echo "FAILED: no peer network namespace could be made although running as root."
   exit 1

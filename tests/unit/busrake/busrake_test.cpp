@@ -175,6 +175,39 @@ TEST(BusDeviceModule, WhatTheSeamCannotDo) {
     }
 }
 
+// A scan that cannot walk every device of the machine says so: the count is kRakeScanFailed and the
+// last error names the reason. The list holds what was found before (here the recorded devices,
+// which are added after the machine's own) and is freed as always. Only the end of the list ends a
+// walk well.
+TEST(BusDeviceModule, AScanThatFailsSaysWhy) {
+    Module m;
+    ASSERT_TRUE(m.ok());
+    const std::vector<Seen> disabled = {{"Intel(R) Ethernet Connection (4) I219-LM", 0, 22}};
+    struct {
+        const char* what;
+        const wchar_t* recorded;
+        int result;
+        DWORD error;
+        std::vector<Seen> listed;
+    } cases[] = {
+        {"the device set cannot be opened", L"scan_not_opened.txt", kRakeScanFailed, ERROR_NOT_ENOUGH_MEMORY, {}},
+        {"the walk meets an error", L"walk_fails.txt", kRakeScanFailed, ERROR_INVALID_PARAMETER, disabled},
+        {"the walk meets the end of the list", L"walk_ends_early.txt", 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        ScopedFixture fixture(Fixture(c.recorded));
+        DEVICE_NODE_LIST list;
+        ::SetLastError(0xDEAD);
+        EXPECT_EQ(c.result, m.rake(&list)) << c.what;
+        if (c.result == kRakeScanFailed) {
+            EXPECT_EQ(c.error, ::GetLastError()) << c.what;
+        }
+        EXPECT_EQ(c.listed, Read(list)) << c.what;
+        EXPECT_EQ(static_cast<int>(c.listed.size()), m.cleanup(&list)) << c.what;
+        EXPECT_TRUE(list.IsEmpty()) << c.what;
+    }
+}
+
 TEST(BusDeviceModule, ReadsAtMost64KilobytesOfAList) {
     // A device within the first 64 KB and one after them.
     std::string text = "0 0x400 22 0 - First\n";

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "fw/afx.h"
 #include "common/appdir.h"
@@ -16,6 +18,7 @@
 #include "common/safename.h"
 #include "common/split.h"
 #include "common/system.h"
+#include "testkit/clipboard.h"
 #include "testkit/tempdir.h"
 
 namespace {
@@ -215,6 +218,46 @@ TEST(CopyToClipboard, PlacesUnicodeText) {
     EXPECT_STREQ(L"QZ コピー", static_cast<const wchar_t*>(::GlobalLock(h)));
     ::GlobalUnlock(h);
     ::CloseClipboard();
+}
+
+// A clipboard that another program holds is tried again while the wait allows; once it is let go
+// the text is placed. A wait that gives up is a failed copy, and the clipboard keeps its text.
+TEST(CopyToClipboard, WaitsForAClipboardThatAnotherProgramHolds) {
+    using testkit::ClipboardHolder;
+    using testkit::ClipboardText;
+    ASSERT_TRUE(CopyToClipboard(L"before", nullptr));
+    {
+        ClipboardHolder holder;
+        ASSERT_TRUE(holder.holding());
+        std::vector<int> waits;
+        EXPECT_TRUE(CopyToClipboard(L"after the wait", nullptr, [&](int failures) {
+            waits.push_back(failures);
+            if (failures == 2) holder.Release();
+            return true;
+        }));
+        EXPECT_EQ((std::vector<int>{1, 2}), waits);
+    }
+    EXPECT_EQ(L"after the wait", ClipboardText());
+
+    ASSERT_TRUE(CopyToClipboard(L"before", nullptr));
+    {
+        ClipboardHolder holder;
+        ASSERT_TRUE(holder.holding());
+        int waits = 0;
+        EXPECT_FALSE(CopyToClipboard(L"never placed", nullptr, [&](int failures) {
+            waits = failures;
+            return failures < 3;
+        }));
+        EXPECT_EQ(3, waits);
+    }
+    EXPECT_EQ(L"before", ClipboardText());
+
+    // The wait of the programs: a short while, then the copy fails.
+    ClipboardHolder holder;
+    ASSERT_TRUE(holder.holding());
+    EXPECT_FALSE(CopyToClipboard(L"never placed", nullptr));
+    holder.Release();
+    EXPECT_EQ(L"before", ClipboardText());
 }
 
 TEST(GetDeviceRegistryString, ReadsTheDevicesOfThisMachine) {

@@ -141,4 +141,36 @@ TEST(RecordedDevices, LimitsOfTheList) {
     EXPECT_TRUE(ParseRecordedDevices(std::string("\0\0\0", 3)).empty());
 }
 
+TEST(RecordedDevices, ScanFailures) {
+    struct {
+        const char* what;
+        std::string text;
+        bool openFails;
+        uint32_t openError;
+        bool enumFails;
+        uint32_t enumIndex, enumError;
+    } cases[] = {
+        {"none", "0 0x400 22 0 - Disabled\n", false, 0, false, 0, 0},
+        {"the set cannot be opened", "fail classdevs 5\r\n", true, 5, false, 0, 0},
+        {"the walk fails at a member", "# walk\nfail enum 3 0x3E6\n", false, 0, true, 3, 0x3E6},
+        {"both, beside devices", "0 0x400 22 0 - A\nfail  enum\t0 13\nfail classdevs 87", true, 87, true, 0, 13},
+        {"the first of each kind counts", "fail enum 1 13\nfail enum 2 87\nfail classdevs 6\nfail classdevs 8\n",
+         true, 6, true, 1, 13},
+        {"other shapes are skipped",
+         "fail classdevs\nfail classdevs x\nfail classdevs 5 6\nfail enum 3\nfail open 5\nFAIL classdevs 5\n"
+         "#fail classdevs 5\nfail enum -1 5\nfail classdevs 0x100000000\n",
+         false, 0, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const RecordedScanFailures f = ParseRecordedScanFailures(c.text);
+        EXPECT_EQ(c.openFails, f.openFails) << c.what;
+        EXPECT_EQ(c.openError, f.openError) << c.what;
+        EXPECT_EQ(c.enumFails, f.enumFails) << c.what;
+        EXPECT_EQ(c.enumIndex, f.enumIndex) << c.what;
+        EXPECT_EQ(c.enumError, f.enumError) << c.what;
+    }
+    // A failure line is no device.
+    EXPECT_TRUE(ParseRecordedDevices("fail classdevs 5\nfail enum 0 13\n").empty());
+}
+
 }  // namespace

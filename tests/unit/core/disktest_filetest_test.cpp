@@ -31,12 +31,11 @@ std::vector<std::string> Used(const FileTestPlan& plan) {
     return out;
 }
 
-const std::wstring kHdd0 = L"#0   500 GB\nQZLAB HD500\nQZ123\n( C:)";
-const std::wstring kHdd1 = L"#1   2000 GB\nQZLAB HD2000\nQZ456\n( D:E:)";
-// A USB device without product id: vendor line only, so its volume list is the third line.
-const std::wstring kUsbShort = L"#3   16 GB\nSANDISK\n( F:)";
-// A USB device with vendor and product: four lines, the list last.
-const std::wstring kUsbFull = L"#4   16 GB\nSANDISK\nCruzer\n( G:)";
+const std::wstring kHdd0 = L" C:";
+const std::wstring kHdd1 = L" D:E:";
+// A USB device without product id: its tile text is a line short, its volume list is its own.
+const std::wstring kUsbShort = L" F:";
+const std::wstring kUsbFull = L" G:";
 
 TEST(FileTestPlan, VolumesOfTheDrives) {
     const std::vector<FileTestDrive> table = {{0, kHdd0}, {1, kHdd1}, {3, kUsbShort}, {4, kUsbFull}};
@@ -49,19 +48,16 @@ TEST(FileTestPlan, VolumesOfTheDrives) {
         {"C on drive 0, D on drive 1", L"CD", table, {"0=C:@0", "1=D:@1"}},
         {"the default plans nothing", L"", table, {}},
         {"a letter on no listed drive", L"CXD", table, {"0=C:@0", "2=D:@1"}},
-        {"a letter only on a drive with a short tile text", L"F", table, {}},
-        {"a USB device with its product line", L"G", table, {"0=G:@4"}},
+        {"a USB device without product id", L"F", table, {"0=F:@3"}},
+        {"a USB device with its product", L"G", table, {"0=G:@4"}},
         {"lower case letters", L"ce", table, {"0=C:@0", "1=E:@1"}},
         // Only letters count: "C:" must not plan a volume for its colon, which every list holds.
         {"signs and blanks plan nothing", L"C: ,(D)", table, {"0=C:@0", "5=D:@1"}},
         {"the same letter twice", L"DD", table, {"0=D:@1", "1=D:@1"}},
-        {"a letter that two drives name: the last one", L"C",
-         {{0, kHdd0}, {2, L"#2   4 GB\nM\nS\n( C:)"}}, {"0=C:@2"}},
-        {"empty lines do not count", L"H", {{5, L"#5   4 GB\n\nM\n\nS\n( H:)\n"}}, {"0=H:@5"}},
-        // The model or serial line may hold anything: only the volume list is looked at.
-        {"a letter in the model line", L"Q", {{6, L"#6   4 GB\nQ: MODEL\nS\n( R:)"}}, {}},
+        {"a letter that two drives name: the last one", L"C", {{0, kHdd0}, {2, L" C:"}}, {"0=C:@2"}},
         {"no drives", L"CD", {}, {}},
-        {"a drive without volumes", L"C", {{7, L"#7   4 GB\nM\nS\n( )"}}, {}},
+        {"a drive without volumes", L"C", {{7, L" "}}, {}},
+        {"a list that is not a volume list names only its letters with a colon", L"QR", {{6, L"Q R:"}}, {"1=R:@6"}},
     };
     for (const auto& c : cases) EXPECT_EQ(c.used, Used(PlanFileTestVolumes(c.letters, c.drives))) << c.what;
 }
@@ -71,13 +67,6 @@ TEST(FileTestPlan, OnlyTheFirst32LettersArePlanned) {
     const FileTestPlan plan = PlanFileTestVolumes(std::wstring(33, L'C'), {{0, kHdd0}});
     for (const FileTestEntry& e : plan) EXPECT_EQ(L"C:", e.volume);
     EXPECT_EQ(32u, plan.size());
-}
-
-TEST(FileTestPlan, VolumeListIsTheFourthLine) {
-    EXPECT_EQ(L"( D:E:)", TileVolumeList(kHdd1));
-    EXPECT_EQ(L"", TileVolumeList(kUsbShort));
-    EXPECT_EQ(L"( H:)", TileVolumeList(L"\n\n#5\n\nM\nS\n( H:)\nmore"));
-    EXPECT_EQ(L"", TileVolumeList(L""));
 }
 
 TEST(FileTestSize, BytesFromTheCapAndTheFreeSpace) {

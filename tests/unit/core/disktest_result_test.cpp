@@ -168,9 +168,10 @@ TEST(DiskRunVerdict, EightDrivesAllListed) {
 }
 
 TEST(DriveResultText, WordsByKind) {
-    auto state = [](uint8_t smart, uint8_t test, uint8_t file, uint8_t failed) {
+    auto state = [](uint8_t smart, uint8_t test, uint8_t file, uint8_t failed, bool smartRead = true) {
         DriveResultState s;
         s.smartState = smart;
+        s.smartRead = smartRead;
         s.testState = test;
         s.fileResult = file;
         s.failed = failed;
@@ -183,6 +184,9 @@ TEST(DriveResultText, WordsByKind) {
     } cases[] = {
         {state(0, 0, 0, 0), 0, "OK"},          {state(1, 0, 0, 0), 0, "Caution"},
         {state(2, 0, 0, 0), 0, "Error"},       {state(3, 0, 0, 0), 0, "Error"},
+        // S.M.A.R.T. that could not be read was not judged: never "OK".
+        {state(0, 0, 0, 0, false), 0, "N/A"},  {state(0, 2, 0, 1, false), 0, "N/A"},
+        {state(0, 0, 0, 0, false), 1, "PASS"},
         {state(0, 0, 0, 0), 1, "PASS"},        {state(0, 2, 0, 0), 1, "Fail"},
         {state(0, 1, 0, 0), 1, "N/A"},         {state(0, 0xFF, 0, 0), 1, "N/A"},
         {state(0, 3, 0, 0), 1, "Not tested"},  {state(0, 0, 0, 0), 2, "PASS"},
@@ -243,8 +247,9 @@ std::string Fixture(const char* name) {
 }
 
 // Four drives: a passed hard disk, an SSD whose read failed, a USB stick whose file test failed and
-// whose tile text is short (no product: three lines), and a drive that was not tested with a tile
-// text of two lines. The fixture is the report as code page 932 bytes with CR LF.
+// that has no product id (an empty serial field), and a drive that was not tested, with an empty
+// serial number and no S.M.A.R.T. read. The identity lines come from each drive's own fields,
+// every one of them there. The fixture is the report as code page 932 bytes with CR LF.
 TEST(Report, BytesOfFourDrives) {
     std::vector<ReportDrive> drives(4);
     drives[0].driveNumber = 1;
@@ -254,7 +259,10 @@ TEST(Report, BytesOfFourDrives) {
     drives[0].endTime = 1000 + 3723000;
     drives[0].avgSpeed = 123.456f;
     drives[0].sizeBytes = 3000000000ull;
-    drives[0].tileText = "#1   3 GB\nQZLAB HD2000A-7K\nQZH4K7201931\n( C:D:)";
+    drives[0].state.smartRead = true;
+    drives[0].model = "QZLAB HD2000A-7K";
+    drives[0].serial = "QZH4K7201931";
+    drives[0].letters = " C:D:";
 
     drives[1].driveNumber = 2;
     drives[1].driveKind = DRIVE_KIND_SSD;
@@ -264,7 +272,10 @@ TEST(Report, BytesOfFourDrives) {
     drives[1].startTime = 0xFFFFF000u;  // the clock wrapped during the test
     drives[1].endTime = 0xFFFFF000u + 5500;
     drives[1].sizeBytes = 2000000000ull;
-    drives[1].tileText = "#2   2 GB\nQZLAB SATA SSD 256G\nQZS0256B7731\n( )";
+    drives[1].state.smartRead = true;
+    drives[1].model = "QZLAB SATA SSD 256G";
+    drives[1].serial = "QZS0256B7731";
+    drives[1].letters = " ";
 
     drives[2].driveNumber = 3;
     drives[2].driveKind = DRIVE_KIND_USB;
@@ -273,18 +284,53 @@ TEST(Report, BytesOfFourDrives) {
     drives[2].endTime = 600000;
     drives[2].avgSpeed = 35.0f;
     drives[2].sizeBytes = 8004829184ull;
-    drives[2].tileText = "#3   8 GB\n - \n\n( E:)";
+    drives[2].model = " - ";
+    drives[2].letters = " E:";
 
     drives[3].driveNumber = 4;
     drives[3].driveKind = DRIVE_KIND_HDD;
     drives[3].state.testState = TEST_NOT_TESTED;
     drives[3].sizeBytes = 3000000000ull;
-    drives[3].tileText = "#4   3 GB\nONLY MODEL";
+    drives[3].model = "ONLY MODEL";
+    drives[3].letters = " ";
 
     const std::string expected = Fixture("report_four_drives.txt");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(expected, DiskReportText(drives));
     EXPECT_EQ("", DiskReportText({}));
+}
+
+// Line ends inside a field (a device's own text) stay inside its line.
+TEST(Report, AFieldIsOneLine) {
+    ReportDrive d;
+    d.model = "A\nB";
+    d.serial = "C\r\nD";
+    d.letters = " E:";
+    const std::string text = DiskReportText({d});
+    EXPECT_NE(std::string::npos, text.find(":A B\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find(":C  D\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find(":( E:)\r\n\r\n")) << text;
+}
+
+// The lines added to the information box after the verdict each start on a line of their own,
+// also after the one line of a clean run, which has no line end.
+TEST(InformationBox, EachAppendedLineOnALineOfItsOwn) {
+    const std::wstring cancelled = L"レポートファイルは保存されませんでした。\r\n";
+    const struct {
+        std::wstring before, after;
+    } cases[] = {
+        {L"[Information]\r\nエラーは検出されませんでした。",
+         L"[Information]\r\nエラーは検出されませんでした。\r\n" + cancelled},
+        {L"[Information]\r\n[#1] - リードエラーが検出されました。\r\n",
+         L"[Information]\r\n[#1] - リードエラーが検出されました。\r\n" + cancelled},
+        {L"", cancelled},
+        {L"\r", L"\r\r\n" + cancelled},
+    };
+    for (const auto& c : cases) {
+        std::wstring text = c.before;
+        AppendInformationLine(text, cancelled);
+        EXPECT_EQ(c.after, text);
+    }
 }
 
 }  // namespace

@@ -75,4 +75,12 @@ TEST(DriveDetails, Listing) {
     EXPECT_EQ(L"T\r\n\r\n\r\n\r\nS.M.A.R.T.  INFORMATION\r\n", DetailsListing(L"T", L"", L"", {}));
 }
 
+// A drive whose S.M.A.R.T. could not be read: the heading says so, in the window and in the
+// listing, as the speeds of a drive never tested say "N/A".
+TEST(DriveDetails, SmartNotReadIsSaidInTheHeading) {
+    EXPECT_EQ(L"S.M.A.R.T.  INFORMATION", DetailsSmartHeading(true));
+    EXPECT_EQ(L"S.M.A.R.T.  INFORMATION:  N/A", DetailsSmartHeading(false));
+    EXPECT_EQ(L"T\r\n\r\nI\r\nS\r\nS.M.A.R.T.  INFORMATION:  N/A\r\n", DetailsListing(L"T", L"I", L"S", {}, false));
+}
+
 }  // namespace

@@ -82,16 +82,17 @@ struct Outcome {
 Outcome RunWith(FakeHost& host, const std::wstring& option) {
     const NicOptions o = ParseNicOptions(option);
     uint8_t ports[kNicPorts];
-    for (uint8_t& p : ports) p = 0xEE;  // the run zeroes them
+    for (uint8_t& p : ports) p = 0xEE;  // the run marks them all untested first
     Outcome r;
     r.result = RunNicTest(o.modes, host, ports);
     r.ports.assign(ports, ports + kNicPorts);
     return r;
 }
 
+// The codes of the ports tested, from port 0; the ports after them stay untested (8).
 std::vector<uint8_t> Ports(std::initializer_list<uint8_t> tested) {
     std::vector<uint8_t> v(tested);
-    v.resize(kNicPorts, 0);
+    v.resize(kNicPorts, kPortNotTested);
     return v;
 }
 
@@ -214,7 +215,7 @@ TEST(NicRun, EveryCheckOfAnExternalPortPasses) {
     const Outcome r = RunWith(host, L"/a3");
     EXPECT_EQ(0, r.result);
     EXPECT_EQ(Ports({0}), r.ports);
-    EXPECT_EQ(kNicPorts, host.limitAsked);
+    EXPECT_EQ(10, host.limitAsked);  // the adapter records that item detection reads
     Lines expected = {L"  1 port found"};
     const Lines port = PortLog(L"Intel(R) Ethernet Connection I219-LM", L"  Set External test", L"192.168.1.20",
                                L"192.168.1.1", kPassedExternal);
@@ -362,7 +363,7 @@ TEST(NicRun, RunsWithoutPorts) {
     wifi.adapterType = 71;
     std::vector<NicAdapter> ten;
     for (int i = 0; i < 10; ++i) ten.push_back(Wired(L"eth" + std::to_wstring(i)));
-    Lines tenDisabled = {L"  8 port found"};
+    Lines tenDisabled = {L"  10 port found"};
     for (int i = 0; i < 8; ++i) {
         tenDisabled.push_back(L"  Run test eth" + std::to_wstring(i));
         tenDisabled.push_back(L"  Test disabled");
@@ -374,7 +375,7 @@ TEST(NicRun, RunsWithoutPorts) {
          {NicText::NoPort}},
         {"no /a: every port disabled", {Wired(L"a"), Wired(L"b")}, L"/m0", 8, Ports({8, 8}),
          {L"  2 port found", L"  Run test a", L"  Test disabled", L"  Run test b", L"  Test disabled"}, {}},
-        {"ten adapters: the first eight", ten, L"", 8, Ports({8, 8, 8, 8, 8, 8, 8, 8}), tenDisabled, {}},
+        {"ten wired adapters: the first eight", ten, L"", 8, Ports({8, 8, 8, 8, 8, 8, 8, 8}), tenDisabled, {}},
     };
     for (const Case& c : cases) {
         FakeHost host;
@@ -385,6 +386,42 @@ TEST(NicRun, RunsWithoutPorts) {
         EXPECT_EQ(c.log, host.log) << c.name;
         EXPECT_EQ(c.statuses, host.statuses) << c.name;
         EXPECT_TRUE(host.pings.empty()) << c.name;
+    }
+}
+
+// Item detection counts the wired ports among ten adapter records; the test examines the same
+// records with the same filter, up to eight ports: adapters it skips take no port's place, and
+// ports after the eighth record are tested too.
+TEST(NicRun, PortsAmongTheRecordsDetectionReads) {
+    struct Case {
+        const char* name;
+        int virtuals;  // adapters named Virtual before the wired ones
+        int wired;
+        Lines ran;     // the adapters tested, in order
+        std::vector<uint8_t> ports;
+        int result;
+    };
+    const Case cases[] = {
+        // The second wired port is on a subnet of its own: its address check fails.
+        {"seven virtual, two wired", 7, 2, {L"eth0", L"eth1"}, Ports({0, 4}), 4},
+        {"eight virtual, two wired", 8, 2, {L"eth0", L"eth1"}, Ports({0, 4}), 4},
+        {"two virtual, ten wired: eight ports", 2, 10,
+         {L"eth0", L"eth1", L"eth2", L"eth3", L"eth4", L"eth5", L"eth6", L"eth7"}, Ports({0, 4, 4, 4, 4, 4, 4, 4}), 4},
+        // Records after the tenth are not read, by detection neither.
+        {"ten virtual, one wired", 10, 1, {}, Ports({}), 1},
+    };
+    for (const Case& c : cases) {
+        FakeHost host;
+        for (int i = 0; i < c.virtuals; ++i) host.adapters.push_back(Wired(L"Virtual" + std::to_wstring(i)));
+        for (int i = 0; i < c.wired; ++i)
+            host.adapters.push_back(i == 0 ? Wired(L"eth0") : Wired(L"eth" + std::to_wstring(i), L"198.51.100.2"));
+        const Outcome r = RunWith(host, L"/a33333333");
+        EXPECT_EQ(c.result, r.result) << c.name;
+        EXPECT_EQ(c.ports, r.ports) << c.name;
+        EXPECT_EQ(c.ran, host.names) << c.name;
+        const size_t records = host.adapters.size() < 10 ? host.adapters.size() : 10;
+        ASSERT_FALSE(host.log.empty()) << c.name;
+        EXPECT_EQ(L"  " + std::to_wstring(records) + L" port found", host.log[0]) << c.name;
     }
 }
 

@@ -70,6 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
         // S.M.A.R.T. error of the drive, and a read result of 0.
         D{"SmartErrorDrive", {0x99, 0xE7}, L"tHDD", 1, ITEM_FAIL, {kF}, {L"  status 1:1:2", L"  Drv 0:FAIL"}},
         D{"ReadResultZero", {0x09, 0xC3}, L"tHDD", 1, ITEM_FAIL, {kF}, {L"  status 1:0:0", L"  Drv 0:FAIL"}},
+        // Caution and Error at once (bits 4-5 = 11): the Error bit fails the drive, in either
+        // drive slot and whatever its read and file tests said.
+        D{"SmartCautionAndErrorDrive", {0xD9, 0xF7}, L"tHDD", 1, ITEM_FAIL, {kF}, {L"  status 1:1:3", L"  Drv 0:FAIL"}},
+        D{"SmartCautionAndErrorSecondDrive", {0xDA, 0xC7, 0xF7}, L"tHDD", 2, ITEM_FAIL, {kP, kF},
+          {L"  status 1:1:3", L"  Drv 0:PASS", L"  Drv 1:FAIL"}},
         // The light count limits the drives read; more than 8 counts as 8.
         D{"LightCountLimits", {0x18, 0xC7, 0xC7}, L"tHDD", 1, ITEM_PASS, {kP}, {L"  status 1:1:0", L"  Drv 0:PASS"}},
         D{"LightCountAboveEight", {0x18, 0, 0, 0, 0, 0, 0, 0, 0xC7, 0xC7}, L"tHDD", 12, ITEM_PASS,

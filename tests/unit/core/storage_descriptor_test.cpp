@@ -67,6 +67,7 @@ TEST(StorageDescriptor, UsbStickFromItsFixture) {
     EXPECT_EQ("4C530001230715117533", d.serial);
     // 0x781: its lowest byte 0x81 names no maker.
     EXPECT_EQ("GENERIC\nCruzer Blade", VendorLine(d));
+    EXPECT_EQ("GENERIC", VendorName(d)) << "the vendor alone, the model field of the drive";
 }
 
 TEST(StorageDescriptor, SdCardFromItsFixture) {
@@ -110,6 +111,7 @@ TEST(StorageDescriptor, OffsetsOfZeroOrPastTheAnswerGiveNoText) {
     ASSERT_TRUE(d.hasSerial);
     EXPECT_EQ("SERIAL-RUNS-TO-THE-END", d.serial) << "read up to the end of the answer, no further";
     EXPECT_EQ(" - \n", VendorLine(d));
+    EXPECT_EQ(" - ", VendorName(d));
 }
 
 TEST(StorageDescriptor, OffsetsAreCheckedAgainstTheBytesReturnedNotTheSizeField) {

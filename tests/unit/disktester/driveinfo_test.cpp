@@ -336,6 +336,29 @@ TEST_F(DriveInfo, SaveWritesTheListingUnderTheProposedName) {
     EXPECT_EQ(1, OpenDriveInfoCount());
 }
 
+// A drive that answers IDENTIFY but no S.M.A.R.T. command: no attribute rows, and the list's
+// heading, in the window and in the saved listing, says that S.M.A.R.T. was not read.
+TEST_F(DriveInfo, SmartThatWasNotReadIsNotApplicable) {
+    LinkedDrive image(1, 3 * kGB);
+    ASSERT_TRUE(image.ok());
+    ScopedEnvironment sets(L"DISKPROBE_DRIVES", L"1=hdd_nosmart");
+    CDriveStatic tile;
+    tile.driveNumber = 1;
+    tile.driveKind = 1;
+    tile.smartRead = 1;
+    CDriveInfo* w = Open(tile);
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(0, tile.smartRead) << "the rescan found no attribute";
+    EXPECT_EQ(0, w->m_attributes.GetItemCount());
+    EXPECT_EQ(L"S.M.A.R.T.  INFORMATION:  N/A", Text(w->m_hWnd, IDC_INFO_SMART_HEADING));
+    g_saveName = L"nosmart.txt";
+    ::SendMessageW(w->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_INFO_SAVE, BN_CLICKED), 0);
+    const std::string bytes = save.Read(L"nosmart.txt");
+    const std::string tail = Ansi(L"\r\n平均 :\tN/A\r\nS.M.A.R.T.  INFORMATION:  N/A\r\n");
+    ASSERT_GE(bytes.size(), tail.size()) << bytes;
+    EXPECT_EQ(tail, bytes.substr(bytes.size() - tail.size())) << "the heading, then no attribute line";
+}
+
 // On a Japanese system the labels are code page 932.
 TEST_F(DriveInfo, SavedTitleInTheJapaneseCodePage) {
     if (::GetACP() != 932) GTEST_SKIP() << "code page " << ::GetACP();

@@ -141,9 +141,14 @@ protected:
     DISKTEST_RUN_STATE state;
     RecordingView view;
     std::vector<std::unique_ptr<CDriveStatic>> tiles;
-    // Every drive's S.M.A.R.T. state after its test, as the rescan would set it.
+    // Every drive's S.M.A.R.T. state after its test, and whether it was read, as the rescan would
+    // set them.
     BYTE smartAfter = 0;
-    std::function<void(CDriveStatic&)> rescan = [this](CDriveStatic& t) { t.smartState = smartAfter; };
+    BYTE smartReadAfter = 1;
+    std::function<void(CDriveStatic&)> rescan = [this](CDriveStatic& t) {
+        t.smartState = smartAfter;
+        t.smartRead = smartReadAfter;
+    };
 };
 
 TEST_F(Engine, TwoDrivesInParallelOneReadOneThatCannotBeRead) {
@@ -367,6 +372,45 @@ TEST_F(Engine, ReadBackThatDiffersFailsTheDriveWithAFileReadError) {
     EXPECT_EQ("Fail", DriveResultText(s, 1));
     EXPECT_EQ(3, volumes.Made("read")) << "the first piece that differs ends the test";
     EXPECT_TRUE(volumes.Entries(L"V:").empty());
+}
+
+// The S.M.A.R.T. badge after a test: the verdict when the rescan read the drive's S.M.A.R.T.; "N/A"
+// in grey when it could not (a verdict of 0 there is no "OK"). The result block takes the state
+// as it is either way: the drive's reads decide.
+TEST_F(Engine, SmartThatWasNotReadShowsNotApplicable) {
+    LinkedDrive one(1, 40 * MiB);
+    ASSERT_TRUE(one.ok());
+    Tile(1);
+    StepClock clock(10);
+    const struct {
+        BYTE read, state;
+        BadgeText text;
+        int value;
+        const char* word;
+    } cases[] = {
+        {1, 0, BADGE_BY_VALUE, 0, "OK"},
+        {1, 1, BADGE_BY_VALUE, 1, "Caution"},
+        {0, 0, BADGE_NOT_TESTED, 3, "N/A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        view.Reset();
+        smartReadAfter = c.read;
+        smartAfter = c.state;
+        DiskTestRun run(state, view, clock);
+        run.m_rescan = rescan;
+        RunAll(run, false, true);
+        const std::vector<ViewCall> badges = view.Badges(0, 0);
+        ASSERT_EQ(1u, badges.size());
+        EXPECT_EQ(c.text, badges[0].text);
+        EXPECT_EQ(c.value, badges[0].value);
+        EXPECT_EQ(TEST_PASSED, tiles[0]->testState);
+        EXPECT_EQ(0xC7 | (c.state << 4), DriveByte(1)) << "the drive's reads and its state, as ever";
+        DriveResultState s;
+        s.smartState = tiles[0]->smartState;
+        s.smartRead = tiles[0]->smartRead != 0;
+        EXPECT_EQ(c.word, DriveResultText(s, 0));
+    }
 }
 
 // Every run starts from nothing: a failure and the speeds of the run before are gone.

@@ -214,6 +214,16 @@ TEST_F(DriveCommand, NullHandleGivesZeroWithoutTouchingTheBuffer) {
     EXPECT_TRUE(driver.pauses.empty());
 }
 
+// A caller that hands no buffer with a valid handle: nothing is asked of the drive and nothing is
+// written anywhere (least of all at address 0).
+TEST_F(DriveCommand, NullBufferGivesZeroWithoutARequest) {
+    EXPECT_EQ(0, GetIdentify(kDrive, 1, nullptr, 1));
+    EXPECT_EQ(0, GetSMART(kDrive, 1, nullptr, 1, 0xD0));
+    EXPECT_EQ(0, GetSMART(kDrive, 1, nullptr, 1, 0xD1));
+    EXPECT_EQ(0, driver.calls);
+    EXPECT_TRUE(driver.pauses.empty());
+}
+
 TEST_F(DriveCommand, MissingDriveGivesTheNullHandleAfterTwoAttempts) {
     // No drive 254 in the test prefix: two attempts, a 3 ms pause after each.
     EXPECT_EQ(nullptr, DriveInit(254, GENERIC_READ | GENERIC_WRITE));

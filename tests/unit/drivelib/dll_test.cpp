@@ -105,6 +105,18 @@ TEST_F(ShippedDriveLibraryUnderWine, LinkedImageOpensButAnswersNoAtaCommand) {
     EXPECT_FALSE(::GetHandleInformation(drive, &flags)) << "closed";
 }
 
+// The shipped library, given a drive it opened and no buffer: 0, and the process goes on.
+TEST_F(ShippedDriveLibraryUnderWine, NullBufferWithAValidHandleGivesZero) {
+    testkit::LinkedDrive image(1, 1u << 20);
+    ASSERT_TRUE(image.ok());
+    HANDLE drive = driveInit(1, GENERIC_READ | GENERIC_WRITE);
+    ASSERT_NE(nullptr, drive);
+    EXPECT_EQ(0, getIdentify(drive, 1, nullptr, 1));
+    EXPECT_EQ(0, getSmart(drive, 1, nullptr, 1, diskprobe::kSmartReadData));
+    EXPECT_EQ(0, getSmart(drive, 1, nullptr, 1, diskprobe::kSmartReadThresholds));
+    safeClose(drive);
+}
+
 TEST_F(ShippedDriveLibraryUnderWine, OpensWithExactlyTheAccessAsked) {
     testkit::LinkedDrive image(1, 1u << 20);
     ASSERT_TRUE(image.ok());

@@ -29,14 +29,15 @@ unsigned ByteSum(const Bytes& s) {
     return sum & 0xFF;
 }
 
-// An identify string: the two bytes of each word swapped back into reading order, blanks trimmed.
+// An identify string: the two bytes of each word swapped back into reading order, blanks (and the
+// zero bytes of an empty field) trimmed.
 std::string AtaString(const Bytes& s, int firstWord, int words) {
     std::string text;
     for (int w = firstWord; w < firstWord + words; ++w) {
         text += static_cast<char>(s[2 * w + 1]);
         text += static_cast<char>(s[2 * w]);
     }
-    size_t last = text.find_last_not_of(' ');
+    size_t last = text.find_last_not_of(std::string(" \0", 2));
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
@@ -118,11 +119,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DriveSet{L"hdd", "QZLAB HD2000A-7K", "QZH4K7201931", "HA21", 3907029168ull, 7200, 8,
                                {1, 3, 4, 5, 7, 9, 10, 12, 194, 197, 198, 199}},
                       DriveSet{L"ssd", "QZLAB SATA SSD 256G", "QZS0256B7731", "S1.0.3", 500118192ull, 1, 9,
-                               {9, 12, 173, 177, 231, 5, 194}}),
+                               {9, 12, 173, 177, 231, 5, 194}},
+                      DriveSet{L"hdd_noserial", "QZLAB HD2000A-7K", "", "HA21", 3907029168ull, 7200, 8,
+                               {1, 3, 4, 5, 7, 9, 10, 12, 194, 197, 198, 199}},
+                      DriveSet{L"hdd_nomodel", "", "QZH4K7201931", "HA21", 3907029168ull, 7200, 8,
+                               {1, 3, 4, 5, 7, 9, 10, 12, 194, 197, 198, 199}}),
     [](const ::testing::TestParamInfo<DriveSet>& info) {
         std::wstring n = info.param.name;
         return std::string(n.begin(), n.end());
     });
+
+// The empty identity fields hold zero bytes only, not blanks.
+TEST(DriveFixtures, EmptyIdentityFieldsAreZeroBytes) {
+    const Bytes noSerial = Page(L"hdd_noserial", L"identify.bin");
+    const Bytes noModel = Page(L"hdd_nomodel", L"identify.bin");
+    EXPECT_EQ(Bytes(20, 0), Bytes(noSerial.begin() + 20, noSerial.begin() + 40));
+    EXPECT_EQ(Bytes(40, 0), Bytes(noModel.begin() + 54, noModel.begin() + 94));
+}
+
+// A drive that answers IDENTIFY (the recorded hard disk's) but no S.M.A.R.T. command.
+TEST(DriveFixtures, DriveWithoutSmartHasOnlyItsIdentifySector) {
+    EXPECT_EQ(Page(L"hdd", L"identify.bin"), Page(L"hdd_nosmart", L"identify.bin"));
+    for (const wchar_t* page : {L"smart.bin", L"thresholds.bin"})
+        EXPECT_FALSE(drivetest::FileExists(drivetest::FixtureSet(L"hdd_nosmart") + L"\\" + page));
+}
 
 TEST(DriveFixtures, UsbStickHasNoSectors) {
     for (const wchar_t* page : {L"identify.bin", L"smart.bin", L"thresholds.bin"})

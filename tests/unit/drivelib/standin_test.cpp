@@ -183,6 +183,8 @@ TEST_F(StandinDriveLibrary, AnswersLikeTheRealLibraryAtItsEdges) {
     ASSERT_NE(nullptr, drive);
     EXPECT_FALSE(getSmart(drive, 1, buffer.data(), 1, 0xDA)) << "only the two read features are recorded";
     EXPECT_EQ(Bytes(512, 0), buffer);
+    EXPECT_FALSE(getIdentify(drive, 1, nullptr, 1)) << "a null buffer: 0, nothing written";
+    EXPECT_FALSE(getSmart(drive, 1, nullptr, 1, diskprobe::kSmartReadData));
     safeClose(drive);
 }
 

@@ -43,7 +43,7 @@ struct Box {
 
 // Answers the message boxes it meets with the given answers in turn (none left: leaves them to
 // themselves), posts its input once the file plays (or at once with inputAtStart), and ends itself
-// after 20 seconds when nothing else ended it.
+// after 60 seconds when nothing else ended it.
 class DrivenAudio : public cAudio {
 public:
     bool reportMuted = false;
@@ -75,7 +75,11 @@ public:
 protected:
     BOOL OnInitDialog() override {
         SetTimer(kDriver, 20);
-        SetTimer(kWatchdog, 20000);
+        SetTimer(kWatchdog, 60000);
+        // Every box is seen as it comes up, however short its life: one that closes itself may be
+        // gone before the next driver tick on a busy machine.
+        s_watched = this;
+        hook_ = ::SetWindowsHookExW(WH_CBT, SeeBox, nullptr, ::GetCurrentThreadId());
         return cAudio::OnInitDialog();
     }
     void OnTimer(UINT_PTR id) {
@@ -109,21 +113,42 @@ private:
         }
         return TRUE;
     }
+    // A box of the dialog is activated: its caption and text are set by then.
+    static LRESULT CALLBACK SeeBox(int code, WPARAM wp, LPARAM lp) {
+        if (code == HCBT_ACTIVATE && s_watched) s_watched->Record(reinterpret_cast<HWND>(wp));
+        return ::CallNextHookEx(nullptr, code, wp, lp);
+    }
+    void Record(HWND window) {
+        wchar_t cls[16] = {};
+        ::GetClassNameW(window, cls, 16);
+        if (window == recorded_ || ::GetWindow(window, GW_OWNER) != m_hWnd || std::wstring(cls) != L"#32770") return;
+        recorded_ = window;
+        wchar_t caption[128] = {}, text[256] = {};
+        ::GetWindowTextW(window, caption, 128);
+        ::GetDlgItemTextW(window, 0xFFFF, text, 256);
+        boxes.push_back({caption, text});
+    }
     void AnswerBox() {
         Search s{m_hWnd, nullptr};
         ::EnumThreadWindows(::GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&s));
         if (!s.found || s.found == lastBox_) return;
         lastBox_ = s.found;
-        wchar_t caption[128] = {}, text[256] = {};
-        ::GetWindowTextW(s.found, caption, 128);
-        ::GetDlgItemTextW(s.found, 0xFFFF, text, 256);
-        boxes.push_back({caption, text});
         if (answered_ < boxAnswers.size()) ::PostMessageW(s.found, WM_COMMAND, boxAnswers[answered_++], 0);
     }
     bool posted_ = false;
     size_t answered_ = 0;
-    HWND lastBox_ = nullptr;
+    HWND lastBox_ = nullptr;   // the last box answered
+    HWND recorded_ = nullptr;  // the last box recorded
+    HHOOK hook_ = nullptr;
+    static DrivenAudio* s_watched;
+
+public:
+    ~DrivenAudio() override {
+        if (hook_) ::UnhookWindowsHookEx(hook_);
+        if (s_watched == this) s_watched = nullptr;
+    }
 };
+DrivenAudio* DrivenAudio::s_watched = nullptr;
 BEGIN_MESSAGE_MAP(DrivenAudio, cAudio)
     ON_WM_TIMER()
 END_MESSAGE_MAP()

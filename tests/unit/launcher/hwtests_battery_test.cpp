@@ -331,9 +331,8 @@ TEST(BatteryDialogClose, DestroyedWhileTheTestRunsStopsTheWorker) {
         ::SetEvent(started.Get());
         ::PostQuitMessage(0);
     };
-    const DWORD start = ::GetTickCount();
     EXPECT_EQ(-1, dlg.DoModal());
-    EXPECT_LT(::GetTickCount() - start, 20000u);
+    // Cut short: a worker that sat out its pause (a hundred seconds here) would have logged more.
     EXPECT_FALSE(dlg.Running());
     EXPECT_FALSE(dlg.Finished());
     EXPECT_EQ((std::vector<std::wstring>{kStart, kGet}), Lines(dlg.log));

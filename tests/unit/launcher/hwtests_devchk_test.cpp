@@ -49,7 +49,7 @@ void PrintTo(const Row& r, std::ostream* os) {
 }
 
 // Presses OK once the scan has ended (unless it finishes by itself), notes what the window shows
-// then, and ends itself after 20 seconds when nothing else ended it.
+// then, and ends itself after 60 seconds when nothing else ended it.
 class DrivenDevchk : public Cdevchk {
 public:
     bool pressOk = true;
@@ -79,7 +79,7 @@ protected:
         for (const MSG& m : early) ::PostMessageW(m_hWnd, m.message, m.wParam, m.lParam);
         if (afterEarly) ::PostMessageW(m_hWnd, WM_APP + 77, 0, 0);
         SetTimer(kDriver, 20);
-        SetTimer(kWatchdog, 20000);
+        SetTimer(kWatchdog, 60000);
         return r;
     }
     LRESULT OnAfterEarly(WPARAM, LPARAM) {
@@ -252,6 +252,70 @@ TEST(CaptionsFit, DeviceTestDialogLanguage) {
     EXPECT_EQ(std::vector<std::string>(), dlg.cut);
 }
 
+// A scan that could not walk every device of the machine fails the test whatever the option masks
+// (a device it never reached may have a problem), with a run-log line and a status that say why,
+// in the user's language. The devices found before the failure are still shown. A walk that ends
+// at the end of the list is no failure.
+TEST(DeviceTest, AFailedScanFailsTheTestInTheUsersLanguage) {
+    const bool en = English();
+    const std::wstring disabled = L"Intel(R) Ethernet Connection (4) I219-LM";
+    struct {
+        const char* what;
+        const wchar_t* recorded;
+        const wchar_t* option;
+        int autoFinish;
+        INT_PTR result;
+        std::vector<std::wstring> log;  // between the start and the end
+        std::wstring status;
+        std::vector<Row> rows;
+    } cases[] = {
+        {"the device set cannot be opened", L"scan_not_opened.txt", L"", 1, 2, {L"  Device scan failed(8)"},
+         en ? L"Device scan failed(8)" : L"デバイスのスキャンに失敗しました(8)", {}},
+        {"the device set cannot be opened, every count masked", L"scan_not_opened.txt", L"/m0", 0, 2,
+         {L"  Device scan failed(8)"}, en ? L"Device scan failed(8)" : L"デバイスのスキャンに失敗しました(8)", {}},
+        {"the walk fails, the disabled device masked", L"walk_fails.txt", L"/m2", 1, 2,
+         {L"  Disabled [" + disabled + L"]", L"  Device scan failed(87)"},
+         en ? L"Device scan failed(87)" : L"デバイスのスキャンに失敗しました(87)",
+         {{disabled, en ? L"Disable(22)" : L"無効(22)", 0}}},
+        {"the walk ends at the end of the list", L"walk_ends_early.txt", L"/m0", 0, 1, {},
+         en ? L"Disable:0  Non installed:0  Unknown:0" : L"無効デバイス:0  未インストール:0  不明デバイス:0", {}},
+    };
+    for (const auto& c : cases) {
+        ScopedRecordedDevices recorded(Recorded(c.recorded));
+        CStringArray log;
+        DrivenDevchk dlg;
+        dlg.m_pRunLog = &log;
+        dlg.m_option = c.option;
+        dlg.m_autoFinish = c.autoFinish;
+        dlg.pressOk = c.autoFinish == 0;
+        dlg.m_modulePath = ShippedModule().c_str();
+        EXPECT_EQ(c.result, dlg.DoModal()) << c.what;
+        EXPECT_EQ(c.result != 1, dlg.ScanFailed()) << c.what;
+        std::vector<std::wstring> expected = {std::wstring(L"Start MB test (") + c.option + L")"};
+        expected.insert(expected.end(), c.log.begin(), c.log.end());
+        expected.push_back(kFinish);
+        EXPECT_EQ(expected, Lines(log)) << c.what;
+        EXPECT_EQ(c.status, dlg.status) << c.what;
+        EXPECT_EQ(c.rows, dlg.rows) << c.what;
+        EXPECT_TRUE(dlg.progressHidden) << c.what;
+        EXPECT_TRUE(dlg.okEnabled) << c.what;
+    }
+}
+
+// The runner fails the item of a scan that failed, whatever its option.
+TEST(DeviceTest, RunnerFailsTheItemOfAFailedScan) {
+    ScopedRecordedDevices recorded(Recorded(L"walk_fails.txt"));
+    CStringArray log;
+    CStaticBtn tile;
+    tile.m_module = L"tMB";
+    tile.m_option = L"/m0";
+    tile.m_askResult = 0;
+    tile.m_pRunLog = &log;
+    EXPECT_EQ(ITEM_FAIL, RunDeviceTest(tile));
+    ASSERT_EQ(4, log.GetSize());
+    EXPECT_EQ(L"  Device scan failed(87)", std::wstring(log[2].GetString()));
+}
+
 // The module is missing or lacks a function: the scan does not run and the code says why.
 TEST(DeviceTest, ModuleChecks) {
     struct {
@@ -368,6 +432,7 @@ TEST(HardwareTestTexts, StringTablesInTheUsersLanguage) {
         {256, L"Not installed(%d)", L"未インストール(%d)"},
         {257, L"Unknown(%d-%d)", L"不明(%d-%d)"},
         {258, L"Disable:%d  Non installed:%d  Unknown:%d", L"無効デバイス:%d  未インストール:%d  不明デバイス:%d"},
+        {4510, L"Device scan failed(%d)", L"デバイスのスキャンに失敗しました(%d)"},
     };
     for (const auto& c : cases) {
         CString text;

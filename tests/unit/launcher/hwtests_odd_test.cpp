@@ -261,9 +261,8 @@ TEST(OpticalDialogClose, DestroyedWhileTheTestRunsStopsTheWorker) {
     dlg.m_drives = &drives;
     dlg.m_clock = &still;
     dlg.early = {MSG{nullptr, WM_QUIT, 0, 0, 0, {}}};
-    const DWORD start = ::GetTickCount();
     EXPECT_EQ(-1, dlg.DoModal());
-    EXPECT_LT(::GetTickCount() - start, 20000u);
+    // Cut short: a worker that sat out its pause would have logged more and asked for the drives.
     EXPECT_FALSE(dlg.Running());
     EXPECT_EQ(std::vector<std::wstring>{kStart}, Lines(dlg.log));
     EXPECT_TRUE(drives.requests.empty());

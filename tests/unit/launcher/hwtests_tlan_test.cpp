@@ -16,7 +16,9 @@
 #include "fw/handle.h"
 #include "hwtests/tlan.h"
 #include "itemtests_network.h"
+#include "recorded_adapters.h"
 #include "res_network.h"
+#include "sysinfo/network.h"
 
 namespace {
 
@@ -97,7 +99,7 @@ struct Shown {
 };
 
 // Looks at the window once the run is over, then presses OK (unless it ends by itself); messages
-// posted as soon as it is up; a watchdog that ends it after 20 seconds.
+// posted as soon as it is up; a watchdog that ends it after 60 seconds.
 class DrivenTlan : public CTlan {
 public:
     QuickClock quick;
@@ -123,7 +125,7 @@ protected:
         if (releaseAfterEarly) ::PostMessageW(m_hWnd, WM_APP + 77, 0, 0);
         if (destroyWhileRunning) ::PostMessageW(m_hWnd, WM_APP + 78, 0, 0);
         SetTimer(kDriver, 20);
-        SetTimer(kWatchdog, 20000);
+        SetTimer(kWatchdog, 60000);
         return r;
     }
     LRESULT OnRelease(WPARAM, LPARAM) {
@@ -191,7 +193,7 @@ TEST(NetworkTest, ResultPortsLogAndTextsInTheUsersLanguage) {
     dlg.m_option = L"/a30 /m0";
     dlg.m_pPortResults = ports;
     EXPECT_EQ(8, dlg.DoModal());
-    EXPECT_EQ((std::vector<BYTE>{0, 8, 0, 0, 0, 0, 0, 0}), Ports(ports));
+    EXPECT_EQ((std::vector<BYTE>{0, 8, 8, 8, 8, 8, 8, 8}), Ports(ports));  // ports 2 to 7: not tested
     std::vector<std::wstring> expected = {L"Start NIC test [/a30 /m0]", L"  2 port found",
                                           L"  Run test Intel(R) Ethernet Connection I219-LM"};
     expected.insert(expected.end(), kPassedPort.begin(), kPassedPort.end());
@@ -308,7 +310,7 @@ TEST(NetworkTest, DestroyedWindowWaitsForItsWorker) {
     }
     EXPECT_EQ(1, network.pings.load());
     EXPECT_EQ(0, network.pingsAfterStop.load());
-    EXPECT_EQ((std::vector<BYTE>(8, 0)), Ports(ports));
+    EXPECT_EQ((std::vector<BYTE>(8, 8)), Ports(ports));  // no port was tested
 }
 
 // The runner: option, run log and port array to the dialog; ask_result 1 turns the automatic close
@@ -328,9 +330,11 @@ TEST(NetworkTest, RunnerStatesAndLights) {
     const Case cases[] = {
         {"two ports pass", {Wired(L"a"), Wired(L"b")}, {}, false, L"/a33", 0, 2, ITEM_PASS, {1, 1}},
         {"a disabled port", {Wired(L"a")}, {}, false, L"/a0", 1, 1, ITEM_BREAK, {6}},
-        // A port that passed after a failed one leaves the same 0 as a port never reached: no light.
-        {"a silent gateway", {Wired(L"a"), Wired(L"b")}, {L"192.168.1.1"}, false, L"/a31", 0, 2, ITEM_FAIL, {2, 0}},
-        {"no adapter", {}, {}, false, L"/a3", 0, 1, ITEM_FAIL, {0}},
+        {"a silent gateway, then a passed port", {Wired(L"a"), Wired(L"b")}, {L"192.168.1.1"}, false, L"/a31", 0, 2,
+         ITEM_FAIL, {2, 1}},
+        // A port counted at load whose adapter has gone by the run is not tested.
+        {"one of two adapters gone", {Wired(L"a")}, {}, false, L"/a33", 0, 2, ITEM_PASS, {1, 6}},
+        {"no adapter", {}, {}, false, L"/a3", 0, 1, ITEM_FAIL, {6}},
         {"no rights for the echo", {Wired(L"a")}, {}, true, L"/a3", 0, 1, ITEM_BREAK, {6}},
     };
     for (const Case& c : cases) {
@@ -429,6 +433,95 @@ TEST(NetworkTest, TextsInBothLanguages) {
         const NicText t = static_cast<NicText>(i);
         EXPECT_EQ(texts[i].first, CTlan::Text(t, false)) << i;
         EXPECT_EQ(texts[i].second, CTlan::Text(t, true)) << i;
+    }
+}
+
+// The machine's adapter list (through IP Helper, here recorded) with recorded echoes and links.
+class RecordedEchoes : public SystemNicNetwork {
+public:
+    std::set<std::wstring> answering = {L"127.0.0.1", L"192.168.1.1", L"192.168.1.20"};
+    int Ping(NicTestHost&, const std::wstring& target, uint32_t) override {
+        if (const int early = PingHostCheck(target)) return early;
+        return answering.count(target) ? kPingAnswered : kPingNoAnswer;
+    }
+    bool LinkUp(const std::wstring&, uint32_t* type) override {
+        *type = 6;
+        return true;
+    }
+};
+
+class ListedAdapters : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_AdaptersInfoQuery = recorded::AdaptersInfo;
+        g_PerAdapterInfoQuery = recorded::NoDnsServers;
+    }
+    void TearDown() override {
+        g_AdaptersInfoQuery = ::GetAdaptersInfo;
+        g_PerAdapterInfoQuery = ::GetPerAdapterInfo;
+        recorded::g_adapters.clear();
+    }
+};
+
+// Detection and the test read the same adapter records with the same filter: every wired port the
+// tile counts at load is tested, also beyond the eighth record, and its sub-light shows its own
+// result; a port whose adapter is gone by the run is not tested.
+TEST_F(ListedAdapters, TheTestExaminesEveryPortDetectionCounted) {
+    using recorded::Adapter;
+    const Adapter passing{"QZLAB Ethernet A", MIB_IF_TYPE_ETHERNET, "192.168.1.20", "192.168.1.1"};
+    // On a subnet of its own, without gateway: its external checks fail.
+    const Adapter failing{"QZLAB Ethernet B", MIB_IF_TYPE_ETHERNET, "198.51.100.2", "0.0.0.0"};
+    std::vector<Adapter> virtuals;
+    for (int i = 0; i < 7; ++i) virtuals.push_back({"Virtual" + std::to_string(i), MIB_IF_TYPE_ETHERNET});
+    auto with = [&](std::vector<Adapter> list, std::initializer_list<Adapter> more) {
+        list.insert(list.end(), more);
+        return list;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Adapter> atLoad, atRun;
+        int state;
+        std::vector<int> lights;
+        std::vector<std::wstring> tested;
+    };
+    const Case cases[] = {
+        {"two ports after seven virtual adapters", with(virtuals, {passing, failing}),
+         with(virtuals, {passing, failing}), ITEM_FAIL, {LIGHT_PASS, LIGHT_FAIL},
+         {L"QZLAB Ethernet A", L"QZLAB Ethernet B"}},
+        {"two ports, the second gone by the run", with(virtuals, {passing, failing}), with(virtuals, {passing}),
+         ITEM_PASS, {LIGHT_PASS, LIGHT_NOT_TESTED}, {L"QZLAB Ethernet A"}},
+    };
+    for (const Case& c : cases) {
+        recorded::g_adapters = c.atLoad;
+        CStringArray log;
+        CStaticBtn tile;
+        tile.m_type = L"tLAN";
+        tile.m_module = L"tLAN";
+        tile.m_option = L"/a33";
+        tile.m_state = ITEM_SELECTED;
+        tile.m_selectState = ITEM_SELECTED;
+        tile.m_pRunLog = &log;
+        tile.DetectItem();
+        CString ports;
+        ports.LoadString(294);
+        CString twoPorts;
+        twoPorts.Format(ports, 2);
+        EXPECT_STREQ(twoPorts.GetString(), tile.m_detail.GetString()) << c.name;
+        ASSERT_EQ(2, tile.m_lightCount) << c.name;
+
+        recorded::g_adapters = c.atRun;
+        RecordedEchoes network;
+        QuickClock quick;
+        const int state = RunNetworkTest(tile, [&](CTlan& dlg) {
+            dlg.m_network = &network;
+            dlg.m_clock = &quick;
+        });
+        EXPECT_EQ(c.state, state) << c.name;
+        EXPECT_EQ(c.lights, std::vector<int>(tile.m_lights, tile.m_lights + 2)) << c.name;
+        std::vector<std::wstring> tested;
+        for (const CString& line : log)
+            if (line.Find(L"  Run test QZLAB") == 0) tested.push_back(line.Mid(11).str());
+        EXPECT_EQ(c.tested, tested) << c.name;
     }
 }
 

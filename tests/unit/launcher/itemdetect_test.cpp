@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "itemtile.h"
+#include "recorded_adapters.h"
 #include "sysinfo/drives.h"
 #include "sysinfo/network.h"
 #include "sysinfo/sysinfo.h"
@@ -31,34 +32,10 @@ struct Answers {
 };
 Answers g_answers;
 
-// The adapters IP Helper lists: description and type; failWith an error of the list itself.
-struct Adapter {
-    std::string description;
-    UINT type;
-};
-std::vector<Adapter> g_adapters;
-ULONG g_adaptersError = ERROR_SUCCESS;
-
-ULONG WINAPI RecordedAdaptersInfo(PIP_ADAPTER_INFO buffer, PULONG size) {
-    if (g_adaptersError != ERROR_SUCCESS) return g_adaptersError;
-    if (g_adapters.empty()) return ERROR_NO_DATA;
-    const ULONG needed = static_cast<ULONG>(g_adapters.size() * sizeof(IP_ADAPTER_INFO));
-    if (*size < needed) {
-        *size = needed;
-        return ERROR_BUFFER_OVERFLOW;
-    }
-    std::memset(buffer, 0, *size);
-    for (size_t i = 0; i < g_adapters.size(); ++i) {
-        IP_ADAPTER_INFO& a = buffer[i];
-        a.Next = i + 1 < g_adapters.size() ? &buffer[i + 1] : nullptr;
-        std::strncpy(a.Description, g_adapters[i].description.c_str(), sizeof(a.Description) - 1);
-        a.Type = g_adapters[i].type;
-        a.Index = static_cast<DWORD>(i + 1);
-    }
-    return ERROR_SUCCESS;
-}
-
-ULONG WINAPI NoDnsServers(ULONG, PIP_PER_ADAPTER_INFO, PULONG) { return ERROR_NOT_SUPPORTED; }
+// The adapters IP Helper lists (description and type are what detection reads), or an error of
+// the list itself.
+using recorded::g_adapters;
+using recorded::g_adaptersError;
 
 // One CD/DVD drive, D:, whose driver names its product "DVD-RW QZ8A1"; or none.
 bool g_opticalDrive = true;
@@ -110,8 +87,8 @@ protected:
         g_opticalDrive = true;
         g_ItemDetectionProbes = {[] { return g_answers.batteryFlag; }, [] { return g_answers.monitors; },
                                  [] { return g_answers.layout; }, [] { return g_answers.digitizer; }};
-        g_AdaptersInfoQuery = RecordedAdaptersInfo;
-        g_PerAdapterInfoQuery = NoDnsServers;
+        g_AdaptersInfoQuery = recorded::AdaptersInfo;
+        g_PerAdapterInfoQuery = recorded::NoDnsServers;
         g_StorageSystem = &optical_;
 
         SYSINF_INFO& info = g_SysInfo;

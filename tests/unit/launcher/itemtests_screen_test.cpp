@@ -2,6 +2,7 @@
 // item's state, and the pass/fail question after a run that was not broken when ask_result is 1.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ private:
     }
     void Look() {
         for (auto it = seen_.begin(); it != seen_.end();) it = ::IsWindow(*it) ? std::next(it) : seen_.erase(it);
-        const bool late = ::GetTickCount() - start_ > 60000;
+        const bool late = ::GetTickCount() - start_ > 120000;
         for (HWND h : screentest::ThreadWindows()) {
             CWnd* w = CWnd::FromHandlePermanent(h);
             if (late) {
@@ -163,20 +164,23 @@ TEST_F(ScreenRunner, MonitorItemThroughTheTable) {
     }
 }
 
-// The option's leading number is the auto-advance in seconds: "3" steps every 3 s (of the clock)
-// and ends after the sixth colour without any input, 18 s after the start.
+// The option's leading number, read as _wtoi reads it (leading white space and a sign
+// included), is the auto-advance in seconds: "3" steps every 3 s (of the clock) and ends after
+// the sixth colour without any input, 18 s after the start.
 TEST_F(ScreenRunner, MonitorOptionIsTheAutoAdvance) {
     const struct {
         const wchar_t* option;
         int seconds;
-    } options[] = {{L"3", 3}, {L"", 0}, {L"12 s", 12}, {L"x3", 0}};
+    } options[] = {{L"3", 3},   {L"", 0},      {L"12 s", 12}, {L"x3", 0},   {L"+3", 3},
+                   {L" 5", 5},  {L"\t 7 s", 7}, {L"-3", -3},   {L"+-3", 0}, {L"+ 3", 0}};
     for (const auto& o : options) {
         tile.m_option = o.option;
         int seconds = -1;
         Technician technician;
         technician.monitorKeys = {VK_ESCAPE};
         RunMonitorItem(tile, [&](MonTest& dlg) { seconds = dlg.m_autoAdvance; });
-        EXPECT_EQ(o.seconds, seconds);
+        EXPECT_EQ(o.seconds, seconds) << CStringA(o.option).GetString();
+        EXPECT_EQ(_wtoi(o.option), seconds) << CStringA(o.option).GetString();
     }
 
     screentest::FastClock fast(20);

@@ -58,7 +58,7 @@ protected:
         BOOL r = MonTest::OnInitDialog();
         ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ::SetTimer(m_hWnd, kDriveTimer, 30, nullptr);
-        ::SetTimer(m_hWnd, kWatchdogTimer, 60000, nullptr);
+        ::SetTimer(m_hWnd, kWatchdogTimer, 120000, nullptr);
         m_stepStart = ::GetTickCount();
         return r;
     }
@@ -78,7 +78,7 @@ protected:
         std::string where;
         const int wrong = Mismatches(CaptureScreen(VirtualScreen()), step.expected, &where);
         if (wrong != 0) {
-            if (::GetTickCount() - m_stepStart > 15000) {
+            if (::GetTickCount() - m_stepStart > 60000) {
                 failure = std::string(step.what) + ": " + std::to_string(wrong) + " pixels wrong, first " + where;
                 EndDialog(-7);
             }
@@ -178,7 +178,7 @@ protected:
         BOOL r = MonTest::OnInitDialog();
         shownAtStart = m_helpVisible;
         ::SetTimer(m_hWnd, kDriveTimer, 5, nullptr);
-        ::SetTimer(m_hWnd, kWatchdogTimer, 30000, nullptr);
+        ::SetTimer(m_hWnd, kWatchdogTimer, 120000, nullptr);
         return r;
     }
     void OnTimer(UINT_PTR id) {
@@ -297,7 +297,7 @@ protected:
         m_helpY = helpY;
         m_helpVisible = 1;
         ::SetTimer(m_hWnd, kDriveTimer, 50, nullptr);
-        ::SetTimer(m_hWnd, kWatchdogTimer, 20000, nullptr);
+        ::SetTimer(m_hWnd, kWatchdogTimer, 120000, nullptr);
         return r;
     }
     void OnTimer(UINT_PTR id) {

@@ -150,7 +150,8 @@ TEST_F(NetworkInNamespace, WholeRunPasses) {
     dlg.m_option = L"/a3";
     dlg.m_pPortResults = ports;
     EXPECT_EQ(0, dlg.DoModal());
-    EXPECT_EQ(std::vector<BYTE>(8, 0), std::vector<BYTE>(ports, ports + 8));
+    // The one port passed; the seven others are no ports of this machine: not tested.
+    EXPECT_EQ((std::vector<BYTE>{0, 8, 8, 8, 8, 8, 8, 8}), std::vector<BYTE>(ports, ports + 8));
     std::vector<std::wstring> lines;
     for (const CString& l : log) lines.push_back(l.GetString());
     const std::vector<std::wstring> expected = {L"Start NIC test [/a3]",  L"  1 port found",

@@ -269,4 +269,26 @@ TEST_F(TemplateReport, WithoutTemplateLinesTheListFormIsWritten) {
     }
 }
 
+// A template whose type is CSV but whose items give no line: the report falls back to the list
+// form with the extension and form the settings gave (log_format=txt), even though the callers
+// hand in the window's own extension member, which the template's type rewrites. The rewritten
+// members stay for the reports that follow.
+TEST_F(TemplateReport, ListFormFallbackKeepsTheSettingsExtension) {
+    CqzlaunchDlg& d = *dlg_;
+    d.m_japanese = 0;
+    d.m_configPath = dir.Write(L"config_unk.ini", L"[log_eng]\r\ntemplate=t_unk.ini\r\n");
+    dir.Write(L"t_unk.ini", L"[common]\r\ntype=CSV\r\n[item1]\r\ncaption=x\r\ntype=cNothing\r\n");
+    d.m_logFormat = L"txt";
+    d.m_logExt = L"txt";
+    CString written;
+    ASSERT_TRUE(d.WriteLogReport(dir.path + L"unk", d.m_logExt, &written));
+    EXPECT_STREQ((dir.path + L"unk.txt").GetString(), written.GetString());
+    EXPECT_EQ("", dir.Read(L"unk.CSV"));
+    const std::string text = "PC Model" + std::string(22, ' ') + "X1\r\n" + "Disk" + std::string(26, ' ') + "Passed\r\n" +
+                             "Disk 2" + std::string(24, ' ') + "Failed\r\n";
+    EXPECT_EQ(text, dir.Read(L"unk.txt"));
+    EXPECT_STREQ(L"CSV", d.m_logExt.GetString());
+    EXPECT_STREQ(L"csv", d.m_logFormat.GetString());
+}
+
 }  // namespace

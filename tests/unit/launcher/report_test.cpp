@@ -628,64 +628,99 @@ TEST_F(FullVolume, FailedReportLeavesTheEarlierOneAndNoTemporaryFile) {
     EXPECT_EQ(Names{"r.csv"}, Listing(dir));
 }
 
-TEST(ReportFile, NetworkFolderIsConnectedAtItsShare) {
+// The template form connects the network folder of its path (the path up to its last
+// backslash) with the settings' user and password before it opens the file. Whatever the
+// connection answers (a share already connected under other credentials, a name the network does
+// not know, a cancelled prompt, no network), the open of the file decides. The list form connects
+// nothing.
+TEST(ReportFile, TemplateFormConnectsItsFolderAndTheOpenDecides) {
     const struct {
         const wchar_t* path;
-        const wchar_t* share;
-    } shares[] = {
-        {L"\\\\server\\share\\folder\\PC_20240305.csv", L"\\\\server\\share"},
+        const wchar_t* folder;
+    } names[] = {
+        {L"\\\\server\\share\\folder\\PC_20240305.csv", L"\\\\server\\share\\folder"},
         {L"\\\\server\\share\\r.csv", L"\\\\server\\share"},
-        {L"\\\\10.0.0.5\\logs$\\a\\b\\r.txt", L"\\\\10.0.0.5\\logs$"},
-        {L"\\folder\\r.csv", L""},
+        {L"\\\\10.0.0.5\\logs$\\a\\b\\r.txt", L"\\\\10.0.0.5\\logs$\\a\\b"},
+        {L"\\folder\\r.csv", L"\\folder"},
         {L"C:\\reports\\r.csv", L""},
+        {L"D:r.csv", L""},
         {L"r.csv", L""},
-        {L"\\\\?\\C:\\reports\\r.csv", L""},
-        {L"\\\\.\\C:\\r.csv", L""},
-        {L"\\\\server", L""},
-        {L"\\\\\\share\\r.csv", L""},
-        {L"\\\\server\\\\r.csv", L""},
+        {L"", L""},
     };
-    for (const auto& s : shares) EXPECT_STREQ(s.share, NetworkShareOf(s.path).GetString()) << s.path;
+    for (const auto& n : names) EXPECT_STREQ(n.folder, ReportConnectionName(n.path).GetString()) << CStringA(n.path).GetString();
 
-    // The share is connected with the settings' user and password before the file is opened;
-    // a failed connection is a failed report, with nothing opened.
+    // A path that begins with a backslash and opens: the test's folder from the root of its drive,
+    // which is the current drive meanwhile.
+    TempDir dir;
+    wchar_t cwd[MAX_PATH];
+    ::GetCurrentDirectoryW(MAX_PATH, cwd);
+    ASSERT_TRUE(::SetCurrentDirectoryW(dir.path));
+    struct Restore {
+        const wchar_t* cwd;
+        ~Restore() { ::SetCurrentDirectoryW(cwd); }
+    } restore{cwd};
+    const CString rooted = dir.path.Mid(2);
     const struct {
         const wchar_t *user, *password;
         DWORD answer;
     } cases[] = {
+        {L"tech", L"s3cret", NO_ERROR},
+        {L"tech", L"s3cret", ERROR_SESSION_CREDENTIAL_CONFLICT},
         {L"tech", L"s3cret", ERROR_BAD_NET_NAME},
         {nullptr, nullptr, ERROR_CANCELLED},
+        {nullptr, nullptr, ERROR_NO_NETWORK},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
         REPORT_FILE report;
-        report.path = L"\\\\server\\share\\folder\\r.csv";
+        report.path = rooted + L"r.csv";
         report.lines = {L"x"};
+        report.connectFolder = true;
         report.user = c.user;
         report.password = c.password;
         FakeConnector net;
         net.answer = c.answer;
-        FailingFile file(1);
-        EXPECT_FALSE(WriteReportFile(report, net.Get(), file));
+        CStdioFile file;
+        ::DeleteFileW(dir.path + L"r.csv");
+        EXPECT_TRUE(WriteReportFile(report, net.Get(), file));
+        EXPECT_EQ("x\r\n", ReadBytes(dir.path + L"r.csv"));
         EXPECT_EQ(1, net.calls);
-        EXPECT_STREQ(L"\\\\server\\share", net.remote.GetString());
+        EXPECT_STREQ(rooted.Left(rooted.GetLength() - 1).GetString(), net.remote.GetString());
         EXPECT_EQ(c.user == nullptr, net.userNull);
         EXPECT_EQ(c.password == nullptr, net.passwordNull);
         EXPECT_STREQ(c.user ? c.user : L"", net.user.GetString());
         EXPECT_STREQ(c.password ? c.password : L"", net.password.GetString());
-        EXPECT_FALSE(file.IsOpen());
-        EXPECT_EQ(0u, file.GetLastError());  // never opened
     }
 
-    // A local folder is written without any connection.
-    TempDir dir;
-    REPORT_FILE local;
-    local.path = dir.path + L"r.csv";
-    local.lines = {L"x"};
-    local.password = L"s3cret";
-    FakeConnector net;
-    CStdioFile file;
-    EXPECT_TRUE(WriteReportFile(local, net.Get(), file));
-    EXPECT_EQ(0, net.calls);
+    // A folder that does not open is a failed report, connected or not.
+    for (DWORD answer : {static_cast<DWORD>(NO_ERROR), static_cast<DWORD>(ERROR_BAD_NET_NAME)}) {
+        REPORT_FILE report;
+        report.path = rooted + L"missing\\r.csv";
+        report.lines = {L"x"};
+        report.connectFolder = true;
+        FakeConnector net;
+        net.answer = answer;
+        CStdioFile file;
+        EXPECT_FALSE(WriteReportFile(report, net.Get(), file)) << answer;
+        EXPECT_EQ(1, net.calls) << answer;
+        EXPECT_STREQ((rooted + L"missing").GetString(), net.remote.GetString()) << answer;
+    }
+
+    // The list form, and any path that does not begin with a backslash: no connection.
+    for (const CString& path : {rooted + L"list.csv", dir.path + L"local.csv"}) {
+        for (bool connect : {false, true}) {
+            if (connect && path[0] == L'\\') continue;
+            REPORT_FILE report;
+            report.path = path;
+            report.lines = {L"x"};
+            report.connectFolder = connect;
+            report.password = L"s3cret";
+            FakeConnector net;
+            CStdioFile file;
+            EXPECT_TRUE(WriteReportFile(report, net.Get(), file)) << CStringA(path).GetString();
+            EXPECT_EQ(0, net.calls) << CStringA(path).GetString();
+        }
+    }
 }
 
 // The run-log name is the name of the detail file without its ".detail": never a device, and

@@ -196,39 +196,43 @@ TEST(Dispatch, ModalResultsToStates) {
         EXPECT_EQ(c.state, MapModalResult(c.module, c.result)) << CStringA(c.module).GetString() << " " << c.result;
 }
 
-// The network test zeroes its 8 port bytes and writes a code for each port it reaches, from
-// port 0 on (0 passed; 1, 2, 4 a failed check; 8 disabled); its result is their OR, or 1 when it
-// found no adapter. The arrays below are the ones it leaves, zeros after the last port included.
+// The network test marks its 8 port bytes untested (8) and writes a code for each port it tests,
+// from port 0 on (0 passed; 1, 2, 4 a failed check; 8 disabled); its result is their OR, or 1 when
+// it found no adapter. A byte it never wrote is a port not tested, never a pass.
 TEST(Dispatch, NetworkPortsCountOnlyWhenTested) {
     struct Case {
         const char* name;
         INT_PTR result;
-        std::vector<BYTE> written;  // the rest of the 8 bytes stays 0
+        std::vector<BYTE> written;  // the rest of the 8 bytes stays 8
         int lightCount;
         int state;
         std::vector<int> lights;
     };
     const Case cases[] = {
-        {"one port passed", 0, {}, 1, ITEM_PASS, {1}},
-        {"three ports passed", 0, {}, 3, ITEM_PASS, {1, 1, 1}},
-        {"more lights than a tile has", 0, {}, 10, ITEM_PASS, {1, 1, 1, 1, 1, 1, 1, 1}},
+        {"one port passed", 0, {0}, 1, ITEM_PASS, {1}},
+        {"three ports passed", 0, {0, 0, 0}, 3, ITEM_PASS, {1, 1, 1}},
+        {"more lights than a tile has", 0, {0, 0, 0, 0, 0, 0, 0, 0}, 10, ITEM_PASS, {1, 1, 1, 1, 1, 1, 1, 1}},
         {"one port, disabled", 8, {8}, 1, ITEM_BREAK, {6}},
         {"every port disabled", 8, {8, 8}, 2, ITEM_BREAK, {6, 6}},
-        {"disabled, the next one not reached", 8, {8}, 2, ITEM_BREAK, {6, 0}},
+        {"disabled, the next one not reached", 8, {8}, 2, ITEM_BREAK, {6, 6}},
         {"a pass beside a disabled port", 8, {0, 8}, 2, ITEM_PASS, {1, 6}},
+        // Two ports counted at load, one tested: the other is not tested, not passed.
+        {"a passed port, the next one not reached", 0, {0}, 2, ITEM_PASS, {1, 6}},
         {"loopback failed", 1, {1}, 1, ITEM_FAIL, {2}},
         {"second port without link", 2, {0, 2}, 2, ITEM_FAIL, {1, 2}},
-        {"failed, the next one not reached", 4, {4}, 2, ITEM_FAIL, {2, 0}},
-        {"no adapter", 1, {}, 1, ITEM_FAIL, {0}},
+        {"failed, then a passed port", 4, {4, 0}, 2, ITEM_FAIL, {2, 1}},
+        {"failed, the next one not reached", 4, {4}, 2, ITEM_FAIL, {2, 6}},
+        {"no adapter", 1, {}, 1, ITEM_FAIL, {6}},
         {"no adapter, no lights", 1, {}, 0, ITEM_FAIL, {}},
-        {"Esc after a passing run", 3, {}, 2, ITEM_FAIL, {0, 0}},
+        {"Esc after a passing run", 3, {0, 0}, 2, ITEM_FAIL, {1, 1}},
         {"a failed port whatever the result says", 0, {0, 4}, 2, ITEM_FAIL, {1, 2}},
+        {"a result of 0 without a tested port", 0, {}, 2, ITEM_BREAK, {6, 6}},
         {"dialog not made", -1, {}, 1, ITEM_BREAK, {0}},
         {"dialog not made, bytes of another run", -1, {0, 8}, 2, ITEM_BREAK, {0, 0}},
         {"dialog not made, a failed byte", -1, {1}, 1, ITEM_BREAK, {0}},
     };
     for (const auto& c : cases) {
-        BYTE ports[8] = {};
+        BYTE ports[8] = {8, 8, 8, 8, 8, 8, 8, 8};
         for (size_t k = 0; k < c.written.size(); ++k) ports[k] = c.written[k];
         int lights[8] = {5, 5, 5, 5, 5, 5, 5, 5};
         EXPECT_EQ(c.state, NetworkItemState(c.result, ports, c.lightCount, lights)) << c.name;

@@ -1,9 +1,12 @@
 // The video drawing test's window on a fast clock: the programme's rows in their places, a break by
 // each key, the row timers of the window's own thread, what the algorithms draw, fresh random
-// numbers on every run.
+// numbers on every run. On a clock that the test moves (VideoSteps): a break or the row's end
+// stops the drawing of the real programme's steps, row 0's random pixels among them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 namespace {
 
 const UINT_PTR kWatchdogTimer = 71;
+// A row that only ends when the test moves the clock past it (ten minutes).
+const uint32_t kLongRowMs = 600000;
 const UINT_PTR kCursorTimer = 72;
 
 // The programme with a quicker first row: under Wine one step of the random pixels (393215 of them,
@@ -62,6 +67,40 @@ struct DrawRecord {
     RECT window;
 };
 
+// The system's time for the pauses and timers, with a tick count that the test moves on when it
+// wants a row to be over, and a hook that runs the first time the thread that armed it reads the
+// tick count (the worker, while a drawing step it watches draws).
+class MovedClock : public TestClock {
+public:
+    uint32_t Now() override {
+        if (armed_.load() != 0 && armed_.load() == ::GetCurrentThreadId()) {
+            armed_ = 0;
+            ++hookRuns;
+            if (hook_) hook_();
+        }
+        return Raw();
+    }
+    void Sleep(uint32_t ms) override { ::Sleep(ms); }
+    // From now on the tick count reads later than tick.
+    void MovePast(uint32_t tick) {
+        const uint32_t now = Raw();
+        if (!TickPast(now, tick)) moved_ += tick - now + 1;
+    }
+    // Runs hook at the next reading on this thread (once).
+    void Arm(std::function<void()> hook) {
+        hook_ = std::move(hook);
+        armed_ = ::GetCurrentThreadId();
+    }
+    void Disarm() { armed_ = 0; }
+    std::atomic<int> hookRuns{0};
+
+private:
+    uint32_t Raw() const { return ::GetTickCount() + moved_.load(); }
+    std::atomic<uint32_t> moved_{0};
+    std::atomic<DWORD> armed_{0};
+    std::function<void()> hook_;
+};
+
 // The test on a fast clock, on top of other windows, with its drawing steps recorded (on the
 // worker) and Shift presses counted instead of sent.
 class WatchedVideo : public videoTest {
@@ -70,7 +109,8 @@ public:
     std::mutex lock;
     std::vector<DrawRecord> draws;
     std::atomic<int> shifts{0};
-    // On the worker after each drawing step.
+    // On the worker before and after each drawing step.
+    std::function<void(WatchedVideo&, const DrawRecord&)> beforeDraw;
     std::function<void(WatchedVideo&, const DrawRecord&)> afterDraw;
     // Posted to the window as soon as it is up.
     std::vector<std::pair<UINT, WPARAM>> atStart;
@@ -96,6 +136,7 @@ protected:
         return r;
     }
     void Draw(uint32_t algorithm, int step) override {
+        if (beforeDraw) beforeDraw(*this, DrawRecord{m_shared.row.load(), algorithm, step, {}});
         videoTest::Draw(algorithm, step);
         DrawRecord d{m_shared.row.load(), algorithm, step, {}};
         ::GetWindowRect(m_hWnd, &d.window);
@@ -251,7 +292,9 @@ TEST(VideoTest, RowTimersRunOnTheWindowsThread) {
     EXPECT_EQ(ExpectedLog(8), Lines(log));
 }
 
-// What each algorithm leaves in the window, read from its device context right after the step.
+// What each algorithm leaves in the window, read from its device context right after each of a
+// row's first two steps (both parities of the lines). The row has all the time it needs: the test
+// ends it after the second step by moving the clock past its deadline.
 TEST(VideoTest, WhatTheAlgorithmsDraw) {
     using screentest::Screen;
     const struct {
@@ -285,20 +328,21 @@ TEST(VideoTest, WhatTheAlgorithmsDraw) {
         {"7: a line on every fourth row", 7, 0, [](const Screen& s, int step) { return CheckLines(s, step, 4); }},
     };
     for (const auto& c : cases) {
-        // A row long enough for a few steps, so that both parities of the lines are seen.
-        const VIDEO_PATTERN programme[] = {{c.algorithm, c.fullScreen, 2000}, {kVideoProgrammeEnd, 0, 0}};
+        const VIDEO_PATTERN programme[] = {{c.algorithm, c.fullScreen, kLongRowMs}, {kVideoProgrammeEnd, 0, 0}};
+        MovedClock clock;
         WatchedVideo dlg;
+        dlg.m_clock = &clock;
         dlg.m_patterns = programme;
         std::vector<std::string> failures;
         int checked = 0;
         dlg.afterDraw = [&](WatchedVideo& v, const DrawRecord& d) {
-            if (d.step > 3) return;
             ++checked;
             const std::string failure = c.check(CaptureClient(v.m_hWnd), d.step);
             if (!failure.empty()) failures.push_back("step " + std::to_string(d.step) + ": " + failure);
+            if (d.step == 2) clock.MovePast(v.m_shared.deadline.load());
         };
         EXPECT_EQ(0, dlg.DoModal()) << c.what;
-        EXPECT_GE(checked, 2) << c.what;
+        EXPECT_EQ(2, checked) << c.what;
         EXPECT_TRUE(failures.empty()) << c.what << ": " << (failures.empty() ? "" : failures[0]);
     }
 }
@@ -307,12 +351,16 @@ TEST(VideoTest, WhatTheAlgorithmsDraw) {
 TEST(VideoTest, EveryRunDrawsAnotherPicture) {
     std::vector<std::vector<uint32_t>> pictures;
     for (int run = 0; run < 2; ++run) {
-        const VIDEO_PATTERN programme[] = {{1, 0, 1}, {kVideoProgrammeEnd, 0, 0}};
+        const VIDEO_PATTERN programme[] = {{1, 0, kLongRowMs}, {kVideoProgrammeEnd, 0, 0}};
+        MovedClock clock;
         WatchedVideo dlg;
+        dlg.m_clock = &clock;
         dlg.m_patterns = programme;
         std::vector<uint32_t> picture;
         dlg.afterDraw = [&](WatchedVideo& v, const DrawRecord& d) {
-            if (d.step == 1) picture = CaptureClient(v.m_hWnd).pixels;
+            if (d.step != 1) return;
+            picture = CaptureClient(v.m_hWnd).pixels;
+            clock.MovePast(v.m_shared.deadline.load());
         };
         EXPECT_EQ(0, dlg.DoModal());
         ASSERT_FALSE(picture.empty());
@@ -326,6 +374,155 @@ TEST(VideoTest, EveryRunDrawsAnotherPicture) {
     size_t differing = 0;
     for (size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[0][i] != pictures[1][i];
     EXPECT_GT(differing, pictures[0].size() / 4);
+}
+
+// How much of a step's drawing the window shows, counted in what its algorithm draws: pixels,
+// shapes' colours, text pixels, the grey ramp's level, specks' pixels, lines. A step that stops at
+// once leaves at most `most` of them; a whole step leaves far more (393215 random pixels, a
+// thousand shapes, ten thousand texts, the ramp up to white, thousands of specks, a line on every
+// second or fourth row).
+struct StepMeasure {
+    const char* unit;
+    std::function<int(const screentest::Screen&)> count;
+    int most;
+};
+
+int Ink(const screentest::Screen& s) {
+    int ink = 0;
+    for (uint32_t p : s.pixels) ink += p != 0;
+    return ink;
+}
+
+StepMeasure MeasureOf(uint32_t algorithm) {
+    using screentest::Screen;
+    switch (algorithm) {
+        case 0:
+            return {"pixels", Ink, 4};
+        case 1:
+            return {"colours of shapes",
+                    [](const Screen& s) {
+                        std::set<uint32_t> colours;
+                        for (uint32_t p : s.pixels)
+                            if (p != 0) colours.insert(p);
+                        return static_cast<int>(colours.size());
+                    },
+                    6};
+        case 2:
+            // One text line of the window's font covers a few thousand pixels at most.
+            return {"text pixels", Ink, 6000};
+        case 3:
+            return {"grey level",
+                    [](const Screen& s) {
+                        uint32_t level = 0;
+                        for (uint32_t p : s.pixels) level = std::max(level, p & 0xFF);
+                        return static_cast<int>(level);
+                    },
+                    2};
+        case 4:
+        case 5:
+            return {"speck pixels",
+                    [](const Screen& s) {
+                        int white = 0;
+                        for (uint32_t p : s.pixels) white += p == 0xFFFFFF;
+                        return white;
+                    },
+                    16};
+        default:
+            return {"lines",
+                    [](const Screen& s) {
+                        int lines = 0;
+                        for (int y = 0; y < s.height; ++y) {
+                            bool ink = false;
+                            for (int x = 0; x < s.width && !ink; ++x) ink = s.At(x, y) != 0;
+                            lines += ink;
+                        }
+                        return lines;
+                    },
+                    2};
+    }
+}
+
+std::string RowName(int row) { return "row " + std::to_string(row) + " (algorithm " +
+                                      std::to_string(kVideoProgramme[row].algorithm) + ")"; }
+
+// A break stops the drawing of the step that runs. For each row of the real programme (from row 0,
+// whose step draws 393215 random pixels; a later row is run as the programme from that row on), the
+// key (Esc, Enter, Q in turn) comes through the window's own key handling the first time the row's
+// first step looks at the time while it draws (as it must, to keep to the row's deadline); the
+// test lets the step go on once the window has taken the key. The step then draws next to nothing,
+// no other step follows, and the dialog ends with 3 when the row's time is up (the test moves the
+// clock past it). A step that never looks at the time draws to its end and fails the test.
+TEST(VideoSteps, ABreakStopsTheStepThatDraws) {
+    const WPARAM keys[] = {VK_ESCAPE, VK_RETURN, 'Q'};
+    for (int row = 0; kVideoProgramme[row].algorithm != kVideoProgrammeEnd; ++row) {
+        const WPARAM key = keys[row % 3];
+        const StepMeasure measure = MeasureOf(kVideoProgramme[row].algorithm);
+        CStringArray log;
+        MovedClock clock;
+        WatchedVideo dlg;
+        dlg.m_clock = &clock;
+        dlg.m_pRunLog = &log;
+        dlg.m_patterns = kVideoProgramme + row;
+        int drawn = -1;
+        dlg.beforeDraw = [&](WatchedVideo& v, const DrawRecord& d) {
+            if (d.step != 1) return;
+            clock.Arm([&v, key] {
+                ::PostMessageW(v.m_hWnd, WM_KEYDOWN, key, 0);
+                const DWORD start = ::GetTickCount();
+                while (!v.m_shared.abort.load() && ::GetTickCount() - start < 60000) ::Sleep(1);
+            });
+        };
+        dlg.afterDraw = [&](WatchedVideo& v, const DrawRecord& d) {
+            if (d.step != 1) return;
+            clock.Disarm();
+            drawn = measure.count(CaptureClient(v.m_hWnd));
+            // A step that never looked at the time has not seen the key either: the key now, so
+            // that the run still ends after this row.
+            if (clock.hookRuns.load() == 0) ::PostMessageW(v.m_hWnd, WM_KEYDOWN, key, 0);
+            clock.MovePast(v.m_shared.deadline.load());
+        };
+        EXPECT_EQ(3, dlg.DoModal()) << RowName(row);
+        EXPECT_EQ(ExpectedLog(0), Lines(log)) << RowName(row);
+        EXPECT_EQ(1u, dlg.Draws().size()) << RowName(row);
+        EXPECT_LE(drawn, measure.most) << RowName(row) << ": " << measure.unit << " drawn after the key";
+        EXPECT_GE(drawn, 0) << RowName(row);
+    }
+}
+
+// No step outlasts its row: for each row of the real programme the time runs out the first time
+// the row's first step looks at it while it draws. The step then draws next to nothing, the next
+// row follows at once, and the whole programme ends with 0.
+TEST(VideoSteps, NoStepOutlastsItsRow) {
+    CStringArray log;
+    MovedClock clock;
+    WatchedVideo dlg;
+    dlg.m_clock = &clock;
+    dlg.m_pRunLog = &log;
+    dlg.m_patterns = kVideoProgramme;
+    std::vector<int> drawn;
+    dlg.beforeDraw = [&](WatchedVideo& v, const DrawRecord& d) {
+        if (d.step != 1) return;
+        clock.Arm([&v, &clock] { clock.MovePast(v.m_shared.deadline.load()); });
+    };
+    dlg.afterDraw = [&](WatchedVideo& v, const DrawRecord& d) {
+        if (d.step != 1) return;
+        clock.Disarm();
+        drawn.push_back(MeasureOf(d.algorithm).count(CaptureClient(v.m_hWnd)));
+        // A step that never looked at the time: the row ends now all the same.
+        clock.MovePast(v.m_shared.deadline.load());
+    };
+    EXPECT_EQ(0, dlg.DoModal());
+    EXPECT_EQ(ExpectedLog(8), Lines(log));
+    ASSERT_EQ(9u, drawn.size());
+    for (int row = 0; row < 9; ++row) {
+        const StepMeasure measure = MeasureOf(kVideoProgramme[row].algorithm);
+        EXPECT_LE(drawn[static_cast<size_t>(row)], measure.most) << RowName(row) << ": " << measure.unit
+                                                                 << " drawn after the row's end";
+    }
+    // One step a row.
+    const std::vector<DrawRecord> draws = dlg.Draws();
+    ASSERT_EQ(9u, draws.size());
+    for (int row = 0; row < 9; ++row) EXPECT_EQ(row, draws[static_cast<size_t>(row)].row);
 }
 
 }  // namespace

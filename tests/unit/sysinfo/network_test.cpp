@@ -195,6 +195,21 @@ TEST_F(RecordedAdapters, NothingBeyondTheLimit) {
     EXPECT_STREQ(L"untouched", nics[0].description);
 }
 
+// The records the launcher's network item counts its ports in and its test examines: the first
+// ones of the list, as many as asked.
+TEST_F(RecordedAdapters, RecordsOfTheNetworkItemsAreTheFirstOnes) {
+    list.adapters.assign(12, RecordedAdapter());
+    for (size_t i = 0; i < 12; ++i) list.adapters[i].description = "Adapter " + std::to_string(i);
+    const std::vector<NicAdapter> ten = NicAdapterRecords(10);
+    ASSERT_EQ(10u, ten.size());
+    for (size_t i = 0; i < ten.size(); ++i) EXPECT_EQ(L"Adapter " + std::to_wstring(i), ten[i].description);
+    list.adapters.resize(9);
+    EXPECT_EQ(9u, NicAdapterRecords(10).size());
+    EXPECT_TRUE(NicAdapterRecords(0).empty());
+    list.failWith = ERROR_NOT_SUPPORTED;
+    EXPECT_TRUE(NicAdapterRecords(10).empty());
+}
+
 TEST_F(RecordedAdapters, AnUnreadableListIsMinusOne) {
     for (ULONG error : {static_cast<ULONG>(ERROR_NO_DATA), static_cast<ULONG>(ERROR_NOT_SUPPORTED)}) {
         list.failWith = error;

@@ -299,8 +299,22 @@ TEST_F(BatteryIndicator, NoBatteryMessageLanguage) {
     EXPECT_EQ(std::vector<std::wstring>{japanese ? L"バッテリーがみつかりません。" : L"NO battery is detected."}, s.statics);
 }
 
+// A battery whose power status gives a charge out of range, and one whose power status cannot be
+// read at all.
+Machine ChargeOutOfRange() {
+    Machine m = OneHealthy();
+    m.power.BatteryLifePercent = 101;
+    return m;
+}
+Machine PowerStatusUnread() {
+    Machine m = OneHealthy();
+    m.powerRead = false;
+    return m;
+}
+
 // The dialog on its own, opened as the symbol opens it, on each recorded battery. Its texts are
-// Japanese in every language.
+// Japanese in every language. A charge the power status does not know (255) shows "-" and an
+// empty bar, never "255%" and a full one.
 TEST(BatteryDialog, ShowsBatteryZeroLanguage) {
     struct Case {
         const char* what;
@@ -319,14 +333,19 @@ TEST(BatteryDialog, ShowsBatteryZeroLanguage) {
           {IDC_BATTERY_CYCLES, L"731回"}, {IDC_BATTERY_FULL, L"24000mWh"}, {IDC_BATTERY_DESIGNED, L"50000mWh"},
           {IDC_BATTERY_HEALTH, L"48%\n"}},
          38},
-        {"capacities and cycle count unknown", UnknownCapacities(),
-         {{IDC_BATTERY_NAME, L"Generic Battery"}, {IDC_BATTERY_CYCLES, L"不明"}, {IDC_BATTERY_FULL, L"不明"},
-          {IDC_BATTERY_DESIGNED, L"不明"}, {IDC_BATTERY_HEALTH, L"不明"}},
-         100},
-        {"no battery", NoBattery(),
-         {{IDC_BATTERY_NAME, L""}, {IDC_BATTERY_STATE, L"[充電中]"}, {IDC_BATTERY_CYCLES, L"不明"},
+        {"capacities, cycle count and charge unknown", UnknownCapacities(),
+         {{IDC_BATTERY_NAME, L"Generic Battery"}, {IDC_BATTERY_PERCENT, L"-"}, {IDC_BATTERY_CYCLES, L"不明"},
           {IDC_BATTERY_FULL, L"不明"}, {IDC_BATTERY_DESIGNED, L"不明"}, {IDC_BATTERY_HEALTH, L"不明"}},
-         100},
+         0},
+        {"no battery", NoBattery(),
+         {{IDC_BATTERY_NAME, L""}, {IDC_BATTERY_STATE, L"[充電中]"}, {IDC_BATTERY_PERCENT, L"-"},
+          {IDC_BATTERY_CYCLES, L"不明"}, {IDC_BATTERY_FULL, L"不明"}, {IDC_BATTERY_DESIGNED, L"不明"},
+          {IDC_BATTERY_HEALTH, L"不明"}},
+         0},
+        {"charge out of range", ChargeOutOfRange(),
+         {{IDC_BATTERY_NAME, L"DELL 7FJ9265"}, {IDC_BATTERY_PERCENT, L"-"}, {IDC_BATTERY_HEALTH, L"84%\n"}}, 0},
+        {"power status not read", PowerStatusUnread(),
+         {{IDC_BATTERY_NAME, L"DELL 7FJ9265"}, {IDC_BATTERY_PERCENT, L"-"}, {IDC_BATTERY_CYCLES, L"12回"}}, 0},
     };
     for (const Case& c : cases) {
         Recorded recorded(c.machine);

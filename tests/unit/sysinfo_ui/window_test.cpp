@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/fonts.h"
 #include "common/language.h"
+#include "common/system.h"
 #include "res_sysinfo.h"
 #include "sysinfo/ui/systeminformation.h"
 #include "sysinfo_ui_fixture.h"
 #include "testkit/captions.h"
+#include "testkit/clipboard.h"
 #include "testkit/pump.h"
 #include "testkit/tempdir.h"
 
@@ -265,6 +268,84 @@ TEST_F(SystemInformationWindow, CopyPutsTheReportOnTheClipboard) {
         },
         5000));
     EXPECT_EQ(1, window.isOpen);  // copying leaves the window open
+}
+
+// Watches, on a thread of its own, for a message box owned by a window: notes its caption and
+// text, and answers it with OK. Gives up at its deadline.
+class BoxWatcher {
+public:
+    BoxWatcher(HWND owner, DWORD ms) : owner_(owner), ms_(ms) { thread_ = ::CreateThread(nullptr, 0, Watch, this, 0, nullptr); }
+    ~BoxWatcher() {
+        ::SetEvent(stop_);
+        ::WaitForSingleObject(thread_, INFINITE);
+        ::CloseHandle(thread_);
+        ::CloseHandle(stop_);
+    }
+    BoxWatcher(const BoxWatcher&) = delete;
+    BoxWatcher& operator=(const BoxWatcher&) = delete;
+    // Ends the watch now.
+    void Stop() { ::SetEvent(stop_); }
+    // Waits for the thread; the boxes it answered, as "caption|text".
+    std::vector<std::wstring> Seen() {
+        ::WaitForSingleObject(thread_, INFINITE);
+        return seen_;
+    }
+
+private:
+    static DWORD WINAPI Watch(void* p) {
+        auto* self = static_cast<BoxWatcher*>(p);
+        const DWORD start = ::GetTickCount();
+        while (::GetTickCount() - start < self->ms_ && ::WaitForSingleObject(self->stop_, 20) == WAIT_TIMEOUT) {
+            HWND box = nullptr;
+            while ((box = ::FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr) {
+                if (::GetWindow(box, GW_OWNER) != self->owner_ || !::IsWindowVisible(box)) continue;
+                wchar_t caption[128] = {}, text[512] = {};
+                ::GetWindowTextW(box, caption, 128);
+                ::GetDlgItemTextW(box, 0xFFFF, text, 512);
+                self->seen_.push_back(std::wstring(caption) + L"|" + text);
+                ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                return 0;
+            }
+        }
+        return 0;
+    }
+    HWND owner_;
+    DWORD ms_;
+    HANDLE stop_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread_ = nullptr;
+    std::vector<std::wstring> seen_;
+};
+
+// Another program holds the clipboard: Copy waits a moment, then says in the user's language that
+// the report was not copied; the clipboard keeps what it held. Once the clipboard is free, Copy
+// places the report without a word.
+TEST_F(SystemInformationWindow, LanguageCopyToAClipboardHeldElsewhereSaysSo) {
+    Open();
+    ASSERT_TRUE(CopyToClipboard(L"before", nullptr));
+    const std::wstring expected =
+        IsJapaneseUser()
+            ? L"システム情報|レポートをクリップボードにコピーできませんでした。ほかのプログラムが使用中の可能性があります。"
+              L"もう一度コピーしてください。"
+            : L"System information|The report could not be copied to the clipboard. Another program may be using it: "
+              L"please try Copy again.";
+    {
+        testkit::ClipboardHolder holder;
+        ASSERT_TRUE(holder.holding());
+        BoxWatcher watcher(window.m_hWnd, 60000);
+        // The click runs the copy and its box before it returns.
+        ::SendMessageW(window.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_SYSINFO_COPY, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(window.m_hWnd, IDC_SYSINFO_COPY)));
+        EXPECT_EQ(std::vector<std::wstring>{expected}, watcher.Seen());
+    }
+    EXPECT_EQ(L"before", testkit::ClipboardText());
+    EXPECT_EQ(1, window.isOpen);
+
+    BoxWatcher none(window.m_hWnd, 60000);
+    ::SendMessageW(window.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_SYSINFO_COPY, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(window.m_hWnd, IDC_SYSINFO_COPY)));
+    none.Stop();
+    EXPECT_TRUE(none.Seen().empty());
+    EXPECT_EQ(window.InfoText().str(), testkit::ClipboardText());
 }
 
 TEST_F(SystemInformationWindow, SaveWritesTheFileTheTechnicianChose) {
