@@ -1,5 +1,6 @@
 #include "hwtests/batterytest.h"
 
+#include "common/fonts.h"
 #include "hwtests/systemclock.h"
 #include "res_batterytest.h"
 #include "sysinfo/battery.h"
@@ -48,7 +49,6 @@ CBattery::CBattery(CWnd* parent)
       m_stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       m_answered(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
     m_backBrush.CreateSolidBrush(0x00F5C878);
-    m_textFont.CreatePointFont(100, L"Meiryo");
 }
 
 CBattery::~CBattery() { StopWorker(); }
@@ -66,7 +66,7 @@ void CBattery::DoDataExchange(CDataExchange* dx) {
 BOOL CBattery::OnInitDialog() {
     CDialogEx::OnInitDialog();
     m_updates.SetWindow(m_hWnd);
-    if (CWnd* text = GetDlgItem(IDC_BATTERY_TEST_TEXT)) text->SetFont(&m_textFont);
+    if (CWnd* text = GetDlgItem(IDC_BATTERY_TEST_TEXT)) FitSuiteFont(*text, kTextFont);
     m_textColour = 0;
     m_progress.SetRange32(0, 100);
     m_texts.remain = LoadText(IDS_BATTERY_TEST_REMAIN);
@@ -156,7 +156,9 @@ void CBattery::TakeUpdates() {
     for (const std::wstring& line : taken.log) AddLog(CString(line.c_str()));
     for (const std::wstring& text : taken.texts) {
         m_text = text.c_str();
-        if (m_hWnd) SetDlgItemText(IDC_BATTERY_TEST_TEXT, m_text);
+        if (!m_hWnd) continue;
+        SetDlgItemText(IDC_BATTERY_TEST_TEXT, m_text);
+        if (CWnd* control = GetDlgItem(IDC_BATTERY_TEST_TEXT)) FitSuiteFont(*control, kTextFont);
     }
     if (taken.position >= 0 && m_hWnd && m_progress.m_hWnd) m_progress.SetPos(taken.position);
 }

@@ -151,6 +151,11 @@ void Cdevchk::Log(const CString& line) {
     if (m_pRunLog) m_pRunLog->Add(line);
 }
 
+void Cdevchk::ShowStatus() {
+    SetDlgItemText(IDC_DEVICE_STATUS, m_statusText);
+    if (CWnd* status = GetDlgItem(IDC_DEVICE_STATUS)) FitSuiteFont(*status, kStatusFont);
+}
+
 BOOL Cdevchk::OnInitDialog() {
     CDialogEx::OnInitDialog();
     m_progress.SubclassDlgItem(IDC_DEVICE_PROGRESS, this);
@@ -159,7 +164,7 @@ BOOL Cdevchk::OnInitDialog() {
 
     m_okButton.EnableWindow(FALSE);
     m_progress.SetRange(0, 100);
-    if (CWnd* status = GetDlgItem(IDC_DEVICE_STATUS)) status->SetFont(&SuiteFont(100));
+    if (CWnd* status = GetDlgItem(IDC_DEVICE_STATUS)) status->SetFont(&SuiteFont(kStatusFont));
     m_textColour = 0;
     m_statusText.LoadString(IDS_DEVICE_SCANNING);
     CString line;
@@ -171,7 +176,7 @@ BOOL Cdevchk::OnInitDialog() {
     m_list.InsertColumn(0, heading, LVCFMT_LEFT, 270);
     heading.LoadString(IDS_DEVICE_CONDITION);
     m_list.InsertColumn(1, heading, LVCFMT_LEFT, 150);
-    SetDlgItemText(IDC_DEVICE_STATUS, m_statusText);
+    ShowStatus();
 
     if (m_modulePath.IsEmpty()) m_modulePath = DefaultModulePath();
     m_scanning = true;
@@ -296,7 +301,7 @@ void Cdevchk::ShowScan() {
         m_statusText.Format(IDS_DEVICE_SUMMARY, m_disabledCount, m_notInstalledCount, m_unknownCount);
     }
     m_progress.ShowWindow(SW_HIDE);
-    SetDlgItemText(IDC_DEVICE_STATUS, m_statusText);
+    ShowStatus();
     m_okButton.EnableWindow(TRUE);
     m_scanning = false;
     if (m_autoFinish == 1) PostMessage(WM_DEVICE_AUTO_FINISH);

@@ -64,6 +64,11 @@ void CTlan::AddLog(const CString& line) {
     if (m_pRunLog) m_pRunLog->Add(line);
 }
 
+void CTlan::ShowText(CStatic& control, const CString& text) {
+    control.SetWindowText(text);
+    FitSuiteFont(control, kTextFont);
+}
+
 BOOL CTlan::OnInitDialog() {
     CDialogEx::OnInitDialog();
     m_adapter.SubclassDlgItem(IDC_NIC_ADAPTER, this);
@@ -71,12 +76,12 @@ BOOL CTlan::OnInitDialog() {
     m_details.SubclassDlgItem(IDC_NIC_DETAILS, this);
     m_okButton.SubclassDlgItem(IDOK, this);
     m_textColour = 0;
-    m_adapter.SetFont(&SuiteFont(100));
-    m_status.SetFont(&SuiteFont(100));
+    m_adapter.SetFont(&SuiteFont(kTextFont));
+    m_status.SetFont(&SuiteFont(kTextFont));
     m_japanese = IsJapaneseUser() ? 1 : 0;
     m_okButton.EnableWindow(FALSE);
-    m_adapter.SetWindowText(m_adapterText);
-    m_status.SetWindowText(m_statusText);
+    ShowText(m_adapter, m_adapterText);
+    ShowText(m_status, m_statusText);
     m_details.SetWindowText(m_detailsText);
     m_clock->Sleep(500);
 
@@ -177,11 +182,11 @@ LRESULT CTlan::OnNicEvents(WPARAM, LPARAM) {
             case Event::LogLine: AddLog(CString(e.text.c_str())); break;
             case Event::Status:
                 m_statusText = e.text.c_str();
-                m_status.SetWindowText(m_statusText);
+                ShowText(m_status, m_statusText);
                 break;
             case Event::Adapter:
                 m_adapterText = e.text.c_str();
-                m_adapter.SetWindowText(m_adapterText);
+                ShowText(m_adapter, m_adapterText);
                 break;
             case Event::Details:
                 m_detailsText = e.text.c_str();

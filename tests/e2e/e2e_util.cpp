@@ -419,17 +419,15 @@ Picture CaptureScreen(const RECT& r) {
     return picture;
 }
 
-Picture SettledCapture(const RECT& screenRect, DWORD ms) {
-    Picture last, now;
-    bool settled = WaitUntil(
+Picture CaptureWhen(const RECT& screenRect, const std::function<bool(const Picture&)>& shows, DWORD ms) {
+    Picture now;
+    WaitUntil(
         [&] {
             now = CaptureScreen(screenRect);
-            bool same = now.Ink() > 0 && now == last;
-            last = now;
-            return same;
+            return shows(now);
         },
         ms);
-    return settled ? now : Picture();
+    return now;
 }
 
 int CountColour(const Picture& picture, uint32_t colour) {

@@ -51,7 +51,9 @@ public:
     TestClock* m_clock;
 
     CBrush m_backBrush;
-    CFont m_textFont;
+    // The size of the test's text (tenths of a point), the suite's face; smaller where the text
+    // would not fit its place in the face actually selected.
+    static const int kTextFont = 100;
     COLORREF m_textColour = 0;
     bool m_started = false;
     int m_result = 0;

@@ -67,6 +67,10 @@ protected:
 
 private:
     void Log(const CString& line);
+    // The status text in its place, in the suite's face of kStatusFont or the largest smaller size
+    // at which it fits there.
+    void ShowStatus();
+    static const int kStatusFont = 100;
     // Shows the scan once the progress bar has run through and the worker's result is there.
     void ShowScanWhenReady();
     void ShowScan();
