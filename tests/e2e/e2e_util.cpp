@@ -331,6 +331,9 @@ int FindListRow(HWND list, const std::wstring& label) {
 RECT ListLabelRect(HWND list, int row) {
     RECT rect{};
     ::SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    // A scroll leaves the place of the row showing what was there until the list paints it again:
+    // the list paints now (the paint is sent to its thread and waited for).
+    ::UpdateWindow(list);
     RemoteBuffer buffer(list, sizeof(RECT));
     RECT query{};
     query.left = LVIR_LABEL;

@@ -154,7 +154,10 @@ bool TypeThroughX(HWND window, const std::string& keys, DWORD ms) {
                 static_cast<void*>(info.hwndFocus));
         return false;
     }
-    return XdoTool("key --window " + std::to_string(x) + " " + keys, ms);
+    // The X input focus is put on the window first: xdotool types through XTEST only into the
+    // window that has it, and otherwise sends synthetic events (seen with the focus left at
+    // PointerRoot under load).
+    return XdoTool("windowfocus --sync " + std::to_string(x) + " key --window " + std::to_string(x) + " " + keys, ms);
 }
 
 bool ShiftClickThroughX(HWND window, POINT client, DWORD ms) {

@@ -50,10 +50,15 @@ void RunToResultList(ShipFolder& folder, ListLook& look) {
         kWaitMs))
         << "no result list with both items";
 
-    RECT rect = e2e::ListLabelRect(list, first);
-    look.rowHeight = rect.bottom - rect.top;
-    look.first = e2e::CaptureWhen(rect, LabelPainted, kWaitMs);
-    look.second = e2e::CaptureWhen(e2e::ListLabelRect(list, second), LabelPainted, kWaitMs);
+    // Both rows into view before either is read: a scroll between the two reads would leave the
+    // second row's place showing the first row's label until the list painted it again.
+    e2e::ListLabelRect(list, second);
+    const RECT firstRect = e2e::ListLabelRect(list, first);
+    const RECT secondRect = e2e::ListLabelRect(list, second);
+    look.rowHeight = firstRect.bottom - firstRect.top;
+    EXPECT_NE(firstRect.top, secondRect.top) << "the two rows in one place";
+    look.first = e2e::CaptureWhen(firstRect, LabelPainted, kWaitMs);
+    look.second = e2e::CaptureWhen(secondRect, LabelPainted, kWaitMs);
     EXPECT_TRUE(LabelPainted(look.first)) << testing::PrintToString(look.first);
     EXPECT_TRUE(LabelPainted(look.second)) << testing::PrintToString(look.second);
     e2e::PressCloseButton(main);
