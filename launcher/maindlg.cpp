@@ -248,7 +248,7 @@ void CqzlaunchDlg::CompleteStart() {
     m_readings.Start();
     BuildResultScreen();
     // The indicators ask WMI and the drives for their states: while the readers work.
-    CreateIndicators();
+    m_indicators.Create(this, *this, *this, m_configPath, g_IsAdmin == 1, g_SysInfo);
     m_readings.Notify(m_hWnd, WM_STARTUP_READING);
 }
 
@@ -359,6 +359,12 @@ bool CqzlaunchDlg::WaitForStartupReadings() {
     return m_readingsTaken && !m_bEnded;
 }
 
+void CqzlaunchDlg::OpenSystemInformation(int x, int y, SysInfoOpening how) {
+    // The window reads a record of its own: not while the start's record is still being read.
+    if (!WaitForStartupReadings()) return;
+    ::OpenSystemInformation(this, *this, x, y, how);
+}
+
 void CqzlaunchDlg::LayoutResultScreen() {
     const CWnd* bottom = reinterpret_cast<const CWnd*>(HWND_BOTTOM);
     m_label1.SetWindowPos(bottom, ScaleX(580), ScaleY(190), 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE);
@@ -396,7 +402,7 @@ void CqzlaunchDlg::SwitchScreen(int screen) {
         m_mainMenuButton.ShowWindow(SW_SHOW);
         m_label1.ShowWindow(SW_SHOW);
         m_label2.ShowWindow(SW_SHOW);
-        ShowIndicators(false);
+        m_indicators.Show(false);
         m_summaryEdit.ShowWindow(SW_HIDE);
         for (int i = 0; i < m_buttonCount; ++i)
             if (m_pMenuButtons[i]) m_pMenuButtons[i]->ShowWindow(SW_HIDE);
@@ -410,7 +416,7 @@ void CqzlaunchDlg::SwitchScreen(int screen) {
         m_label1.ShowWindow(SW_HIDE);
         m_label2.ShowWindow(SW_HIDE);
         m_summaryEdit.ShowWindow(SW_SHOW);
-        ShowIndicators(true);
+        m_indicators.Show(true);
         if (m_pBanner) m_pBanner->Hide();
         m_keySelection = -1;
         for (int i = 0; i < m_buttonCount; ++i) {
@@ -449,7 +455,7 @@ void CqzlaunchDlg::OnScriptButton(UINT id) {
         else path.Format(L"%sscr%d.ini", m_scriptsFolder, n);
         RunScript(path, true);
     } else if (command == L"recovery_info" || command == L"battery_info") {
-        OpenIndicatorDialog(command);
+        m_indicators.OpenDialog(command);
         g_MenuBusy = 0;
         SwitchScreen(m_screen);
     } else {
