@@ -435,17 +435,20 @@ void CqzlaunchDlg::SwitchScreen(int screen) {
     Invalidate(TRUE);
 }
 
-void CqzlaunchDlg::OnScriptButton(UINT id) {
-    int n = static_cast<int>(id) - IDC_MENU_BUTTON_FIRST;
-    if (n < 0 || n > 9 || n >= m_buttonCount || g_MenuBusy == 1) return;
+bool CqzlaunchDlg::TakeMenuForAction() {
+    if (g_MenuBusy == 1) return false;
     g_MenuBusy = 1;
     SetMenuButtonsInactive(1);
+    if (WaitForStartupReadings()) return true;
+    g_MenuBusy = 0;
+    SetMenuButtonsInactive(0);
+    return false;
+}
+
+void CqzlaunchDlg::OnScriptButton(UINT id) {
+    int n = static_cast<int>(id) - IDC_MENU_BUTTON_FIRST;
     // A button pressed as the window shows: its action starts with the record of the start in.
-    if (!WaitForStartupReadings()) {
-        g_MenuBusy = 0;
-        SetMenuButtonsInactive(0);
-        return;
-    }
+    if (n < 0 || n > 9 || n >= m_buttonCount || !TakeMenuForAction()) return;
     const CString& command = (m_processorArch == PROCESSOR_ARCHITECTURE_AMD64) ? m_exec64[n] : m_exec32[n];
     if (m_pMenuButtons[n]) m_pMenuButtons[n]->GetWindowText(m_runCaption);
 
@@ -520,14 +523,7 @@ void CqzlaunchDlg::EndMenuProgram() {
 void CqzlaunchDlg::RunCommandLineScript() {
     KillTimer(TIMER_COMMAND_LINE_SCRIPT);
     if (m_cmdLineScript.IsEmpty() || !::PathFileExistsW(m_cmdLineScript) || ::PathIsDirectoryW(m_cmdLineScript)) return;
-    if (g_MenuBusy == 1) return;
-    g_MenuBusy = 1;
-    SetMenuButtonsInactive(1);
-    if (!WaitForStartupReadings()) {
-        g_MenuBusy = 0;
-        SetMenuButtonsInactive(0);
-        return;
-    }
+    if (!TakeMenuForAction()) return;
     // The run is named as the tiles are: the English caption on a system that is not Japanese.
     m_runCaption = ReadProfileString(m_cmdLineScript, L"COMMON", L"caption", L"", 512);
     if (!IsJapaneseUser())

@@ -207,6 +207,9 @@ private:
     void CreateResultControls();
     void LayoutResultScreen();
     void SetMenuButtonsInactive(int inactive);
+    // Takes the menu for an action (busy, its buttons inactive) once the start's readings are in;
+    // false, the menu as it was, when it is busy already or the action should not go on.
+    bool TakeMenuForAction();
     void ShowBusy();
     void RunScript(const CString& path, bool fromMenu);
     void StartMenuProgram(const CString& command);
