@@ -111,6 +111,11 @@ BOOL CDriveInfo::OnInitDialog() {
 
     m_identityText = DetailsIdentityPart(m_detailsText.str()).c_str();
     UpdateData(FALSE);
+    // Their texts fit their places in the face actually selected (the suite's own font unless a
+    // test gave another).
+    if (m_font == &SuiteFont(kInfoFontTenths))
+        for (int id : {IDC_INFO_SMART_HEADING, IDC_INFO_TITLE, IDC_INFO_SPEEDS, IDC_INFO_IDENTITY})
+            if (CWnd* control = GetDlgItem(id)) FitSuiteFont(*control, kInfoFontTenths, FALSE);
 
     m_closeButton.SubclassOwnerDraw(IDC_INFO_CLOSE, this);
     m_closeButton.m_showText = 1;

@@ -134,13 +134,12 @@ BOOL CPlatterunDlg::OnInitDialog() {
 
     m_closeButton.SubclassOwnerDraw(IDC_CLOSE, this);
     m_closeButton.m_normalColour = kCloseButtonColour;
-    m_closeButton.SetFont(&SuiteFont(110));
+    FitSuiteFont(m_closeButton, 110);
 
     // The test buttons, each shown only when its feature is on.
     m_fullTestButton.SubclassOwnerDraw(IDC_FULL_TEST, this);
     m_quickTestButton.SubclassOwnerDraw(IDC_QUICK_TEST, this);
-    m_fullTestButton.SetFont(&SuiteFont(kFontATenths));
-    m_quickTestButton.SetFont(&SuiteFont(kFontATenths));
+    FitSuiteFont({&m_fullTestButton, &m_quickTestButton}, kFontATenths);
     if (!(g_settings.features & FEATURE_TEST_BUTTON)) m_fullTestButton.ShowWindow(SW_HIDE);
     if (!(g_settings.features & FEATURE_TEST_QUICK)) m_quickTestButton.ShowWindow(SW_HIDE);
 
@@ -170,6 +169,7 @@ BOOL CPlatterunDlg::OnInitDialog() {
     }
     SetTimer(TIMER_REMOVE_CAPTION, kRemoveCaptionDelayMs);
     UpdateData(FALSE);
+    FitCaptions();
     return TRUE;
 }
 
@@ -348,6 +348,18 @@ void CPlatterunDlg::ShowInformation() {
     InvalidateRect(&r, TRUE);
 }
 
+void CPlatterunDlg::FitCaptions() {
+    FitSuiteFont(m_title, kFontATenths, FALSE);
+    if (CWnd* version = GetDlgItem(IDC_VERSION_LINE)) FitSuiteFont(*version, 90, FALSE);
+    FitSuiteFont(m_status, kFontBTenths, FALSE);
+}
+
+void CPlatterunDlg::ShowStatus(const wchar_t* text) {
+    SetDlgItemText(IDC_STATUS, text);
+    FitSuiteFont(m_status, kFontBTenths, FALSE);
+    m_status.Invalidate();
+}
+
 void CPlatterunDlg::StartTests(bool quick) {
     if (m_runPending || m_run.Running() || !g_runState.runEnabled) return;
     ClearInformation();
@@ -359,8 +371,7 @@ void CPlatterunDlg::StartTests(bool quick) {
     for (CDriveStatic* tile : tiles) selected += tile->selected == 1 ? 1 : 0;
     if (selected > 0) {
         m_statusColour = kStatusRunning;
-        SetDlgItemText(IDC_STATUS, kTestingText);
-        m_status.Invalidate();
+        ShowStatus(kTestingText);
     }
     m_runPending = true;
     // A run that cannot start its workers still ends (its end is posted): the buttons come back
@@ -477,8 +488,7 @@ void CPlatterunDlg::FinishTests(bool closing) {
         if (verdict.colourChanges) m_statusColour = verdict.colour;
         m_informationText += verdict.information.c_str();
         if (!closing) {
-            SetDlgItemText(IDC_STATUS, verdict.statusText.c_str());
-            m_status.Invalidate();
+            ShowStatus(verdict.statusText.c_str());
             ShowInformation();
         }
         WriteReport(closing);

@@ -96,6 +96,11 @@ public:
     void StartTests(bool quick);
     // The information box back to its first line.
     void ClearInformation();
+    // The title, version line and status in the suite's face, each in its own size or the largest
+    // smaller one at which its text fits its place in the face actually selected.
+    void FitCaptions();
+    // A new status text, fitted so.
+    void ShowStatus(const wchar_t* text);
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

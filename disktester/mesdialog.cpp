@@ -39,6 +39,9 @@ BOOL Cmesdialog::OnInitDialog() {
     m_messageStaticText = m_messageText;
     m_titleStaticText = m_titleText;
     UpdateData(FALSE);
+    // The message fits its place in the face actually selected.
+    FitSuiteFont(m_messageStatic, kMessageFontTenths);
+    m_messageFont = m_messageStatic.GetFont();
     ForceForeground();
     return TRUE;
 }

@@ -117,16 +117,16 @@ void CStaticBtn::Paint(CDC& dc) {
 
     dc.SetTextColor(m_textColour);
     dc.SetBkColor(m_backColour);
-    CFont* oldFont = dc.SelectObject(&SuiteFont(110));
+    // The caption (the script's) and the detail fit within the frame in the face actually selected.
     CRect text = r;
-    dc.DrawText(m_caption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    text.DeflateRect(2, 2);
+    DrawSuiteText(dc, m_caption, text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 110);
 
-    dc.SelectObject(&SuiteFont(70));
     CRect detail = r;
     detail.left += static_cast<int>(10 * m_scaleX);
+    detail.right -= 2;
     detail.bottom -= static_cast<int>(3 * m_scaleY);
-    dc.DrawText(m_detail, &detail, DT_LEFT | DT_BOTTOM | DT_SINGLELINE);
-    dc.SelectObject(oldFont);
+    DrawSuiteText(dc, m_detail, detail, DT_LEFT | DT_BOTTOM | DT_SINGLELINE, 70);
 
     dc.SelectStockObject(HOLLOW_BRUSH);
     dc.Rectangle(&r);

@@ -319,9 +319,9 @@ void CqzlaunchDlg::BuildResultScreen() {
     m_mainMenuButton.SetWindowText(text);
     text.LoadString(IDS_SAVE);
     m_saveButton.SetWindowText(text);
-    m_label1.SetFont(&SuiteFont(120));
-    m_label2.SetFont(&SuiteFont(120));
     LayoutResultScreen();
+    // The field labels come from the settings: they fit their places in the face actually selected.
+    FitSuiteFont({&m_label1, &m_label2}, 120);
     m_reportNote.Create(L"", WS_CHILD | SS_LEFT, Scaled(580, 262, 984, 322), this, IDC_REPORT_NOTE);
     m_reportNote.SetFont(&SuiteFont(90));
 }
@@ -372,9 +372,8 @@ void CqzlaunchDlg::LayoutResultScreen() {
     m_input1Edit.SetWindowPos(bottom, ScaleX(690), ScaleY(189), ScaleX(284), ScaleY(21), SWP_HIDEWINDOW);
     m_input2Edit.SetWindowPos(bottom, ScaleX(690), ScaleY(222), ScaleX(284), ScaleY(21), SWP_HIDEWINDOW);
     m_saveButton.SetWindowPos(bottom, ScaleX(870), ScaleY(422), ScaleX(117), ScaleY(44), SWP_HIDEWINDOW);
-    m_saveButton.SetFont(&SuiteFont(110));
     m_mainMenuButton.SetWindowPos(bottom, ScaleX(870), ScaleY(375), ScaleX(117), ScaleY(44), SWP_HIDEWINDOW);
-    m_mainMenuButton.SetFont(&SuiteFont(110));
+    FitSuiteFont({&m_saveButton, &m_mainMenuButton}, 110);
     m_resultList.SetWindowPos(bottom, ScaleX(30), ScaleY(182), ScaleX(511), ScaleY(288), SWP_HIDEWINDOW);
 }
 
@@ -514,6 +513,12 @@ void CqzlaunchDlg::EndMenuProgram() {
     // The worker has posted its message and ended (or never ran); the result block goes with it.
     m_menuRun.reset();
     m_closeButton.EnableWindow(TRUE);
+    // Disabled for the run, the close button has lost the keyboard focus, and keys typed into an
+    // active window without a focus reach no key filter: it gets the focus back, as at the start.
+    if (::GetActiveWindow() == m_hWnd && !::GetFocus()) {
+        if (HWND first = ::GetNextDlgTabItem(m_hWnd, nullptr, FALSE))
+            SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    }
     g_MenuBusy = 0;
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
     m_screen = SCREEN_MENU;
@@ -557,6 +562,7 @@ void CqzlaunchDlg::WriteAutomaticReport() {
         }
         // Nobody answers a box in an unattended run: the screen says it, the exit code tells it.
         m_reportNote.SetWindowText(text);
+        FitSuiteFont(m_reportNote, 90);
         m_reportNote.ShowWindow(SW_SHOW);
         m_exitCode = 1;
     }
@@ -604,13 +610,13 @@ void CqzlaunchDlg::OnPaint() {
 
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(0xFFFFFF);
-        CFont* oldFont = dc.SelectObject(&SuiteFont(100));
         CString version;
         version.Format(IDS_VERSION, m_fileVersion);
-        dc.TextOut(ScaleX(855), ScaleY(495), version);
-        dc.SelectObject(&SuiteFont(120));
-        dc.TextOut(ScaleX(25), ScaleY(125), m_windowCaption);
-        dc.SelectObject(oldFont);
+        // Both run to the window's right edge at the most, in the face actually selected.
+        const UINT oneLine = DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX;
+        DrawSuiteText(dc, version, CRect(ScaleX(855), ScaleY(495), client.right - ScaleX(5), client.bottom), oneLine, 100);
+        DrawSuiteText(dc, m_windowCaption, CRect(ScaleX(25), ScaleY(125), client.right - ScaleX(25), client.bottom), oneLine,
+                      120);
 
         if (m_screen == SCREEN_MENU) {
             // The frame around the summary field, a little darker than the background.

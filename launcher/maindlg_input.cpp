@@ -33,36 +33,42 @@ BOOL CqzlaunchDlg::PreTranslateMessage(MSG* msg) {
 
     UINT key = static_cast<UINT>(msg->wParam);
     if (key == VK_MENU) return TRUE;
+    // A key that the window acts on (or keeps from acting) is used up here: handed on, it would
+    // reach the focused control too, and Space or Enter there presses a button (the close button
+    // is the first to have the focus).
     // While a menu action runs (a script, a program, an information dialog) or a modal window owns
     // the launcher, no key acts; Enter and Esc never reach the dialog manager, which would end the
     // window.
     if (g_MenuBusy != 0 || (m_screen & SCREEN_BUSY) || !::IsWindowEnabled(m_hWnd)) {
-        if (key == VK_RETURN || key == VK_CANCEL || key == VK_ESCAPE) return FALSE;
+        if (key == VK_RETURN || key == VK_CANCEL || key == VK_ESCAPE) return TRUE;
         return CDialogEx::PreTranslateMessage(msg);
     }
-    if (m_screen == SCREEN_MENU && key >= 0x31 && key <= 0x38) OnScriptButton(IDC_MENU_BUTTON_FIRST + key - 0x31);
+    if (m_screen == SCREEN_MENU && key >= 0x31 && key <= 0x38) {
+        OnScriptButton(IDC_MENU_BUTTON_FIRST + key - 0x31);
+        return TRUE;
+    }
 
     if (m_screen == SCREEN_MENU) {
         switch (key) {
             case VK_RETURN:
             case VK_CANCEL:
-                return FALSE;
+                return TRUE;
             case VK_ESCAPE: {
                 CString question;
                 question.LoadString(IDS_EXIT_QUESTION);
                 if (::MessageBoxW(m_hWnd, question, L"", MB_YESNO | MB_ICONQUESTION) == IDYES) EndDialog(0);
-                return FALSE;
+                return TRUE;
             }
             case VK_LEFT:
             case VK_RIGHT:
             case VK_UP:
             case VK_DOWN:
             case VK_SPACE: {
-                if (m_buttonCount <= 0) return FALSE;
+                if (m_buttonCount <= 0) return TRUE;
                 if (m_keySelection < 0) {
                     m_keySelection = 0;
                     if (m_pMenuButtons[0]) m_pMenuButtons[0]->Select();
-                    return FALSE;
+                    return TRUE;
                 }
                 if (m_pMenuButtons[m_keySelection]) m_pMenuButtons[m_keySelection]->Deselect();
                 int step = key == VK_RIGHT ? 1 : key == VK_LEFT ? -1 : key == VK_DOWN ? 2 : key == VK_UP ? -2 : 0;
@@ -72,7 +78,7 @@ BOOL CqzlaunchDlg::PreTranslateMessage(MSG* msg) {
                 m_keySelection = next;
                 if (m_pMenuButtons[next]) m_pMenuButtons[next]->Select();
                 if (key == VK_SPACE) OnScriptButton(IDC_MENU_BUTTON_FIRST + m_keySelection);
-                return FALSE;
+                return TRUE;
             }
             case 'I':
                 OpenSystemInformation(-1, -1, SYSINFO_KEY);
@@ -90,11 +96,11 @@ BOOL CqzlaunchDlg::PreTranslateMessage(MSG* msg) {
         switch (key) {
             case VK_RETURN:
             case VK_CANCEL:
-                return FALSE;
+                return TRUE;
             case VK_ESCAPE:
                 m_screen = SCREEN_MENU;
                 SwitchScreen(SCREEN_MENU);
-                return FALSE;
+                return TRUE;
             case 'S':
                 if (::GetKeyState(VK_CONTROL) < 0) {
                     OnBnClickedSave();

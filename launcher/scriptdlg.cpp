@@ -532,7 +532,6 @@ void ScriptDialog::OnPaint() {
     if (m_captionBack == 0xFFFFFFFF) m_captionBack = dc.GetPixel(ScaleX(51), ScaleY(126));
 
     static const COLORREF kLegend[5] = {0x00DE9C21, 0x00FF0063, 0x0000C800, 0x000000C8, 0x0000C8FF};
-    CFont* oldFont = dc.SelectObject(&SuiteFont(90));
     dc.SetTextColor(m_legendColour);
     dc.SetBkColor(m_legendBack);
     dc.SetBkMode(OPAQUE);
@@ -542,7 +541,7 @@ void ScriptDialog::OnPaint() {
         CString word;
         word.LoadString(IDS_LEGEND_STANDBY + i);
         CRect text(ScaleX(x + 16), ScaleY(y - 4), ScaleX(890), ScaleY(287));
-        dc.DrawText(word, &text, DT_LEFT | DT_TOP | DT_SINGLELINE);
+        DrawSuiteText(dc, word, text, DT_LEFT | DT_TOP | DT_SINGLELINE, 90);
     }
 
     COLORREF area = DarkenColour(m_legendBack, 0x080808);
@@ -554,12 +553,10 @@ void ScriptDialog::OnPaint() {
     dc.SelectObject(oldBrush);
     dc.SelectObject(oldPen);
 
-    dc.SelectObject(&SuiteFont(120));
     dc.SetTextColor(0xFFFFFF);
     dc.SetBkColor(m_captionBack);
     CRect title(ScaleX(51), ScaleY(126), ScaleX(351), ScaleY(151));
-    dc.DrawText(m_title, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    dc.SelectObject(oldFont);
+    DrawSuiteText(dc, m_title, title, DT_LEFT | DT_VCENTER | DT_SINGLELINE, 120);
 
     DrawStatus(dc, m_status);
 }
@@ -578,11 +575,9 @@ void ScriptDialog::DrawStatus(CDC& dc, int status) {
     CRect box(ScaleX(m_statusPos[0]), ScaleY(top), ScaleX(m_statusPos[0]) + ScaleX(m_statusPos[2]),
               ScaleY(top) + ScaleY(m_statusPos[3]));
     dc.FillSolidRect(&box, fill);
-    CFont* oldFont = dc.SelectObject(&SuiteFont(180));
     dc.SetTextColor(0x000A0A0A);
     dc.SetBkMode(TRANSPARENT);
     CString text;
     text.LoadString(word);
-    dc.DrawText(text, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    dc.SelectObject(oldFont);
+    DrawSuiteText(dc, text, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 180);
 }

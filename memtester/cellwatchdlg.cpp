@@ -146,9 +146,11 @@ BOOL CCellwatchDlg::OnInitDialog() {
     SetIcon(m_hSmallIcon ? m_hSmallIcon : m_hIcon, FALSE);
     LoadPngResource(m_banner);
 
-    m_title.SetFont(&SuiteFont(kTitleFont));
+    // The captions fit their controls in the face actually selected (FitSuiteFont); the message
+    // box wraps and scrolls its lines.
+    FitSuiteFont(m_title, kTitleFont);
     m_message.SetFont(&SuiteFont(kTitleFont));
-    m_status.SetFont(&SuiteFont(kStatusFont));
+    FitSuiteFont(m_status, kStatusFont);
 
     m_degreeSlider.m_thumbColour = RGB(66, 66, 66);
     m_degreeSlider.m_thumbPressedColour = RGB(0, 255, 255);
@@ -166,8 +168,8 @@ BOOL CCellwatchDlg::OnInitDialog() {
     for (CMetroButton* button : {&m_fullButton, &m_quickButton}) {
         button->m_frame = 0;
         button->m_showText = 1;
-        button->SetFont(&SuiteFont(kTitleFont));
     }
+    FitSuiteFont({&m_fullButton, &m_quickButton}, kTitleFont);
 
     const int paging = PagingFileMaxMB();
     if (paging > 0 && paging < 2048) {
@@ -208,8 +210,7 @@ void CCellwatchDlg::StartMemTestRun(int mode, bool disableSlider) {
     EnableStart(false);
     if (disableSlider) m_degreeSlider.EnableWindow(FALSE);
     m_statusColour = kStatusRunning;
-    SetDlgItemText(IDC_STATUS, L"Testing...");
-    m_status.Invalidate();
+    ShowStatus(L"Testing...");
     m_statusByte = static_cast<uint8_t>((m_statusByte & ~0x30) | 0x10);
     m_progress.SetPos(0);
     m_runPending = true;
@@ -277,8 +278,7 @@ void CCellwatchDlg::ShowTestResult() {
         line.LoadString(IDS_ERROR_FOUND);
     }
     m_messageText += line;
-    SetDlgItemText(IDC_STATUS, text);
-    m_status.Invalidate();
+    ShowStatus(text);
     ShowMessageText();
     if (!m_resultName.IsEmpty()) PublishResult(m_resultName, m_statusByte, m_secondByte);
     if (m_closeDelaySec > 0) {
@@ -303,6 +303,12 @@ void CCellwatchDlg::SetupFailed() {
         return;
     }
     ::MessageBoxW(m_hWnd, kSetupErrorText, kSetupErrorCaption, MB_OK);
+}
+
+void CCellwatchDlg::ShowStatus(const wchar_t* text) {
+    SetDlgItemText(IDC_STATUS, text);
+    FitSuiteFont(m_status, kStatusFont, FALSE);
+    m_status.Invalidate();
 }
 
 void CCellwatchDlg::ShowMessageText() {

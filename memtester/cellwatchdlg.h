@@ -103,6 +103,8 @@ private:
     void SetupFailed();
     void ShowMessageText();
     void SetDegreeLabel();
+    // The status box's text, in the largest size up to its own at which it fits.
+    void ShowStatus(const wchar_t* text);
     void EnableStart(bool enable);
     CRect ChildRect(int id);
     void ShowMemoryInformation();

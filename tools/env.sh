@@ -134,6 +134,25 @@ make_prefix() {
     "$WINE" reg query 'HKCU\Software\Wine\Fonts' >/dev/null 2>&1 || true
     "$WINESERVER" -w
   fi
+  make_prefix_without_meiryo
+}
+
+# A second prefix, for the tests of captions on a Windows that lacks the programs' face (a WinPE
+# or a plain install may have no Meiryo): a copy of the prefix without the replacement for Meiryo,
+# so that Wine selects another face for it, as Windows' font mapper does (in English DejaVu Sans,
+# wider than Meiryo's stand-in). tools/without-meiryo runs a test in it.
+NO_MEIRYO_PREFIX=$BUILD/wineprefix-nomeiryo
+make_prefix_without_meiryo() {
+  if [ -f "$NO_MEIRYO_PREFIX/user.reg" ] && ! grep -q '^"Meiryo"=' "$NO_MEIRYO_PREFIX/user.reg"; then
+    return 0
+  fi
+  echo "Making the Wine prefix without Meiryo in $NO_MEIRYO_PREFIX"
+  rm -rf "$NO_MEIRYO_PREFIX"
+  cp -a "$WINEPREFIX" "$NO_MEIRYO_PREFIX"
+  WINEPREFIX=$NO_MEIRYO_PREFIX "$WINE" reg delete 'HKCU\Software\Wine\Fonts\Replacements' /v Meiryo /f \
+    >/dev/null 2>&1 || true
+  WINEPREFIX=$NO_MEIRYO_PREFIX "$WINESERVER" -w
+  ! grep -q '^"Meiryo"=' "$NO_MEIRYO_PREFIX/user.reg"
 }
 
 # Slots for the end-to-end tests: each a copy of the prefix with its own wineserver and its own

@@ -98,13 +98,13 @@ void scriptbtn::Paint(CDC& dc) {
     CPen* oldPen = dc.SelectObject(m_highlighted ? &m_highlightPen : &m_framePen);
     CBrush* oldBrush = dc.SelectObject(&fill);
     dc.Rectangle(&r);
-    CFont* oldFont = dc.SelectObject(&SuiteFont(m_fontSize));
     dc.SetTextColor(m_textColour);
     dc.SetBkColor(m_backColour);
     CRect text = r;
     text.left += static_cast<int>(m_textIndent * m_scaleX);
-    dc.DrawText(m_text, &text, m_textFormat | DT_SINGLELINE);
-    dc.SelectObject(oldFont);
+    // The caption fits between its indent and the frame in the face actually selected.
+    text.right -= 2;
+    DrawSuiteText(dc, m_text, text, m_textFormat | DT_SINGLELINE, m_fontSize);
     dc.SelectObject(oldBrush);
     dc.SelectObject(oldPen);
 }
@@ -146,7 +146,7 @@ void CProgressStr::OnPaint() {
     textRect.DeflateRect(1, 1);
     int w = FilledWidth(textRect.right, GetPos(), range.iLow, range.iHigh);
 
-    CFont* oldFont = dc.SelectObject(&SuiteFont(100));
+    CFont* oldFont = dc.SelectObject(&FittingSuiteFont(text, textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 100));
     dc.SetBkMode(TRANSPARENT);
 
     CRgn done;

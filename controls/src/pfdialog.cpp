@@ -39,8 +39,8 @@ BOOL cPFDialog::OnInitDialog() {
         }
     }
     if (CWnd* question = GetDlgItem(IDC_PF_QUESTION)) {
-        question->SetFont(&SuiteFont(120));
         question->SetWindowText(m_question);
+        FitSuiteFont(*question, 120);
     }
 
     CreateFlatButton(m_noProblemButton, IDS_PF_NO_PROBLEM, 37, 73, 171, 132, 0x0000C800, IDC_NO_PROBLEM);

@@ -5,11 +5,12 @@
 
 uint64_t MemTestSizeMB(uint64_t freeMB, int degree, bool wow64) {
     if (degree <= 0) return 0;
+    degree = std::min(degree, kMemTestDegreeMax);
     if (!wow64 && freeMB > kMemTestFreeCapMB) freeMB = kMemTestFreeCapMB;
     if (freeMB <= kMemTestReserveMB) return 0;
     uint64_t usable = freeMB - kMemTestReserveMB;
-    // No product can overflow: usable is below 2^44 (64-bit byte counts in MB) and the degree
-    // below 2^31, but a test never exceeds the largest size, so stop counting there.
+    // No product can overflow: usable is below 2^44 (64-bit byte counts in MB) and the degree at
+    // most 100, but a test never exceeds the largest size, so stop counting there.
     const uint64_t ceiling = kMemTestLargestMB * 100 + 99;
     uint64_t product = usable > ceiling / static_cast<uint64_t>(degree) ? ceiling : usable * static_cast<uint64_t>(degree);
     return std::min(product / 100, kMemTestLargestMB);
@@ -49,7 +50,7 @@ void ApplyMemTesterSwitches(const std::vector<std::wstring>& args, MemTesterSwit
             if (arg.size() == 3) switches.autoStart = static_cast<int>(arg[2]) - L'0';
             break;
         case L'd':
-            switches.degree = WtoiNumber(arg.substr(2));
+            switches.degree = std::clamp(WtoiNumber(arg.substr(2)), kMemTestDegreeMin, kMemTestDegreeMax);
             break;
         case L'r':
             switches.resultName = arg.substr(2);

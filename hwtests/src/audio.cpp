@@ -151,12 +151,12 @@ bool cAudio::StartFile() {
     }
 
     if (CWnd* question = GetDlgItem(IDC_AUDIO_QUESTION)) {
-        question->SetFont(&SuiteFont(100));
         CRect r, window;
         question->GetWindowRect(&r);
         ScreenToClient(&r);
         GetWindowRect(&window);
         question->MoveWindow(r.left, ScaleY(5), window.Width(), ScaleY(90));
+        FitSuiteFont(*question, 100);
         Invalidate();
     }
 

@@ -1,5 +1,6 @@
 #include "hwtests/batterytest.h"
 
+#include "common/fonts.h"
 #include "res_batterytest.h"
 #include "sysinfo/battery.h"
 
@@ -33,9 +34,7 @@ BEGIN_MESSAGE_MAP(CBattery, TestDialog)
 END_MESSAGE_MAP()
 
 // Neither Enter, Esc nor Alt reaches the dialog manager.
-CBattery::CBattery(CWnd* parent) : TestDialog(IDD, parent, kKeepEnter | kKeepEsc | kKeepAlt) {
-    m_textFont.CreatePointFont(100, L"Meiryo");
-}
+CBattery::CBattery(CWnd* parent) : TestDialog(IDD, parent, kKeepEnter | kKeepEsc | kKeepAlt) {}
 
 CBattery::~CBattery() { StopWorker(); }
 
@@ -52,7 +51,7 @@ void CBattery::DoDataExchange(CDataExchange* dx) {
 BOOL CBattery::OnInitDialog() {
     TestDialog::OnInitDialog();
     m_updates.SetWindow(m_hWnd);
-    if (CWnd* text = GetDlgItem(IDC_BATTERY_TEST_TEXT)) text->SetFont(&m_textFont);
+    if (CWnd* text = GetDlgItem(IDC_BATTERY_TEST_TEXT)) FitSuiteFont(*text, kTextFont);
     m_progress.SetRange32(0, 100);
     m_texts.remain = LoadText(IDS_BATTERY_TEST_REMAIN);
     m_texts.charging = LoadText(IDS_BATTERY_TEST_CHARGING);
@@ -125,7 +124,9 @@ void CBattery::TakeUpdates() {
     for (const std::wstring& line : taken.log) AddLog(CString(line.c_str()));
     for (const std::wstring& text : taken.texts) {
         m_text = text.c_str();
-        if (m_hWnd) SetDlgItemText(IDC_BATTERY_TEST_TEXT, m_text);
+        if (!m_hWnd) continue;
+        SetDlgItemText(IDC_BATTERY_TEST_TEXT, m_text);
+        if (CWnd* control = GetDlgItem(IDC_BATTERY_TEST_TEXT)) FitSuiteFont(*control, kTextFont);
     }
     if (taken.position >= 0 && m_hWnd && m_progress.m_hWnd) m_progress.SetPos(taken.position);
 }

@@ -144,6 +144,11 @@ Cdevchk::~Cdevchk() { StopWorker(); }
 
 CString Cdevchk::DefaultModulePath() { return GetAppDirectory() + L"module\\busrake64.dll"; }
 
+void Cdevchk::ShowStatus() {
+    SetDlgItemText(IDC_DEVICE_STATUS, m_statusText);
+    if (CWnd* status = GetDlgItem(IDC_DEVICE_STATUS)) FitSuiteFont(*status, kStatusFont);
+}
+
 BOOL Cdevchk::OnInitDialog() {
     TestDialog::OnInitDialog();
     m_progress.SubclassDlgItem(IDC_DEVICE_PROGRESS, this);
@@ -152,7 +157,7 @@ BOOL Cdevchk::OnInitDialog() {
 
     m_okButton.EnableWindow(FALSE);
     m_progress.SetRange(0, 100);
-    if (CWnd* status = GetDlgItem(IDC_DEVICE_STATUS)) status->SetFont(&SuiteFont(100));
+    if (CWnd* status = GetDlgItem(IDC_DEVICE_STATUS)) status->SetFont(&SuiteFont(kStatusFont));
     m_statusText.LoadString(IDS_DEVICE_SCANNING);
     CString line;
     line.Format(L"Start MB test (%s)", m_option);
@@ -163,7 +168,7 @@ BOOL Cdevchk::OnInitDialog() {
     m_list.InsertColumn(0, heading, LVCFMT_LEFT, 270);
     heading.LoadString(IDS_DEVICE_CONDITION);
     m_list.InsertColumn(1, heading, LVCFMT_LEFT, 150);
-    SetDlgItemText(IDC_DEVICE_STATUS, m_statusText);
+    ShowStatus();
 
     if (m_modulePath.IsEmpty()) m_modulePath = DefaultModulePath();
     m_scanning = true;
@@ -272,7 +277,7 @@ void Cdevchk::ShowScan() {
         m_statusText.Format(IDS_DEVICE_SUMMARY, m_disabledCount, m_notInstalledCount, m_unknownCount);
     }
     m_progress.ShowWindow(SW_HIDE);
-    SetDlgItemText(IDC_DEVICE_STATUS, m_statusText);
+    ShowStatus();
     m_okButton.EnableWindow(TRUE);
     m_scanning = false;
     if (m_autoFinish == 1) PostMessage(WM_DEVICE_AUTO_FINISH);

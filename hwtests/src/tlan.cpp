@@ -55,18 +55,23 @@ CString CTlan::Text(NicText text, bool japanese) {
                                            : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
 }
 
+void CTlan::ShowText(CStatic& control, const CString& text) {
+    control.SetWindowText(text);
+    FitSuiteFont(control, kTextFont);
+}
+
 BOOL CTlan::OnInitDialog() {
     TestDialog::OnInitDialog();
     m_adapter.SubclassDlgItem(IDC_NIC_ADAPTER, this);
     m_status.SubclassDlgItem(IDC_NIC_STATUS, this);
     m_details.SubclassDlgItem(IDC_NIC_DETAILS, this);
     m_okButton.SubclassDlgItem(IDOK, this);
-    m_adapter.SetFont(&SuiteFont(100));
-    m_status.SetFont(&SuiteFont(100));
+    m_adapter.SetFont(&SuiteFont(kTextFont));
+    m_status.SetFont(&SuiteFont(kTextFont));
     m_japanese = IsJapaneseUser() ? 1 : 0;
     m_okButton.EnableWindow(FALSE);
-    m_adapter.SetWindowText(m_adapterText);
-    m_status.SetWindowText(m_statusText);
+    ShowText(m_adapter, m_adapterText);
+    ShowText(m_status, m_statusText);
     m_details.SetWindowText(m_detailsText);
     m_clock->Sleep(500);
 
@@ -149,11 +154,11 @@ LRESULT CTlan::OnNicEvents(WPARAM, LPARAM) {
             case Event::LogLine: AddLog(CString(e.text.c_str())); break;
             case Event::Status:
                 m_statusText = e.text.c_str();
-                m_status.SetWindowText(m_statusText);
+                ShowText(m_status, m_statusText);
                 break;
             case Event::Adapter:
                 m_adapterText = e.text.c_str();
-                m_adapter.SetWindowText(m_adapterText);
+                ShowText(m_adapter, m_adapterText);
                 break;
             case Event::Details:
                 m_detailsText = e.text.c_str();

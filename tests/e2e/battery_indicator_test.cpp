@@ -7,6 +7,7 @@
 // status and SMBIOS table named by QZ_RECORDED_BATTERY; the shipped program has no such door.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,18 @@ int Ink(const e2e::Picture& picture, uint32_t body) {
     return n;
 }
 
+// The symbol drawn in its colour (at least that many pixels of it), with or without its text.
+std::function<testing::AssertionResult(const e2e::Picture&)> Battery(uint32_t colour, int pixels, bool text) {
+    return [=](const e2e::Picture& symbol) -> testing::AssertionResult {
+        if (symbol.width != 21 || symbol.height != 28)
+            return testing::AssertionFailure() << "no symbol: " << testing::PrintToString(symbol);
+        const int body = e2e::CountColour(symbol, colour), ink = Ink(symbol, colour);
+        if (body < pixels) return testing::AssertionFailure() << body << " pixels of " << std::hex << colour;
+        if (text != (ink > 0)) return testing::AssertionFailure() << ink << " pixels of text";
+        return testing::AssertionSuccess();
+    };
+}
+
 class BatteryIndicator : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,11 +96,13 @@ protected:
         EXPECT_TRUE(p.WaitExit(kStartMs, &code));
         EXPECT_EQ(0u, code);
     }
-    // The symbol as the screen shows it, once its painting has settled.
-    static e2e::Picture Symbol(HWND indicator) {
+    // Whether the symbol comes to look as expected on the screen (its first paint may follow the
+    // window's background), up to the deadline; else what was wrong with the last look.
+    static testing::AssertionResult Shows(HWND indicator,
+                                          const std::function<testing::AssertionResult(const e2e::Picture&)>& looks) {
         RECT r{};
         ::GetWindowRect(indicator, &r);
-        return e2e::SettledCapture(r, kStartMs);
+        return looks(e2e::CaptureWhen(r, [&](const e2e::Picture& p) { return static_cast<bool>(looks(p)); }, kStartMs));
     }
     // The battery dialog, opened by what was done; checks what it shows and closes it by its button.
     static void ExpectDialog(const Program& p, HWND main, const wchar_t* name, const wchar_t* health,
@@ -123,9 +138,7 @@ TEST_F(BatteryIndicator, ShippedLauncherWithoutABatteryLanguage) {
     EXPECT_EQ(124, r.top - origin.y);
     EXPECT_EQ(21, r.right - r.left);
     EXPECT_EQ(28, r.bottom - r.top);
-    e2e::Picture symbol = Symbol(indicator);
-    EXPECT_GE(e2e::CountColour(symbol, kGrey), 21 * 25) << "the grey body and cap";
-    EXPECT_EQ(0, Ink(symbol, kGrey)) << "no text";
+    EXPECT_TRUE(Shows(indicator, Battery(kGrey, 21 * 25, false))) << "the grey body and cap, no text";
 
     e2e::Click(indicator);
     // The menu button: a message box, and no battery dialog.
@@ -199,9 +212,7 @@ TEST_F(BatteryIndicator, RecordedBatteriesLanguage) {
         ASSERT_NE(nullptr, main);
         HWND indicator = FindIndicator(main);
         ASSERT_NE(nullptr, indicator);
-        e2e::Picture symbol = Symbol(indicator);
-        EXPECT_GE(e2e::CountColour(symbol, c.colour), 21 * 15);
-        EXPECT_EQ(c.text, Ink(symbol, c.colour) > 0);
+        EXPECT_TRUE(Shows(indicator, Battery(c.colour, 21 * 15, c.text)));
 
         e2e::Click(indicator);
         ExpectDialog(p, main, c.name, c.health, c.caption);

@@ -138,14 +138,15 @@ TEST_F(CellwatchProgram, MismatchFailsAndHandsItBack) {
     EXPECT_EQ(std::make_pair(0x08, 0x00), block.Head());
 }
 
-// "/a12" and "/A1" start nothing; "/d150" is taken as it stands; the window waits to be closed.
+// "/a12" and "/A1" start nothing; a degree beyond 100 is 100 (a percentage of the free memory);
+// the window waits to be closed.
 TEST_F(CellwatchProgram, SwitchesThatStartNothing) {
     ResultBlock block;
     Program p;
-    ASSERT_TRUE(Start(p, L"/a12 /A1 /d150 /s1 /r" + block.name));
+    ASSERT_TRUE(Start(p, L"/a12 /A1 /d99999999999999999999 /s1 /r" + block.name));
     HWND w = Window(p);
     ASSERT_NE(nullptr, w);
-    EXPECT_EQ(L"Test Degree : 150%  ", e2e::ItemText(w, 1014));
+    EXPECT_EQ(L"Test Degree : 100%  ", e2e::ItemText(w, 1014));
     EXPECT_EQ(100, static_cast<int>(::SendMessageW(::GetDlgItem(w, 1013), TBM_GETPOS, 0, 0)));
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(w, 1009)));
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(w, 1010)));

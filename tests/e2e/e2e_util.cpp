@@ -342,6 +342,41 @@ RECT ListLabelRect(HWND list, int row) {
     return rect;
 }
 
+namespace {
+std::wstring TreeItemText(HWND tree, HTREEITEM item) {
+    const int chars = 512;
+    RemoteBuffer buffer(tree, sizeof(TVITEMW) + chars * sizeof(wchar_t));
+    if (!buffer.Valid()) return L"<no buffer>";
+    TVITEMW query{};
+    query.mask = TVIF_TEXT;
+    query.hItem = item;
+    query.pszText = reinterpret_cast<wchar_t*>(buffer.At(sizeof(TVITEMW)));
+    query.cchTextMax = chars;
+    std::wstring text(chars, L'\0');
+    if (!buffer.Write(0, &query, sizeof(query)) ||
+        !::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(buffer.At(0))) ||
+        !buffer.Read(sizeof(TVITEMW), &text[0], text.size() * sizeof(wchar_t)))
+        return L"<no buffer>";
+    text.resize(wcsnlen(text.c_str(), text.size()));
+    return text;
+}
+}  // namespace
+
+std::vector<TreeItem> TreeChildren(HWND tree, void* parent) {
+    std::vector<TreeItem> items;
+    auto next = [&](HTREEITEM from, UINT how) {
+        return reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(from)));
+    };
+    HTREEITEM item = parent ? next(static_cast<HTREEITEM>(parent), TVGN_CHILD) : next(nullptr, TVGN_ROOT);
+    for (; item; item = next(item, TVGN_NEXT)) items.push_back(TreeItem{item, TreeItemText(tree, item)});
+    return items;
+}
+
+TreeItem TreeSelection(HWND tree) {
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    return item ? TreeItem{item, TreeItemText(tree, item)} : TreeItem{};
+}
+
 int Picture::Ink() const {
     int ink = 0;
     for (uint32_t p : pixels) ink += p != pixels.front();
@@ -384,17 +419,15 @@ Picture CaptureScreen(const RECT& r) {
     return picture;
 }
 
-Picture SettledCapture(const RECT& screenRect, DWORD ms) {
-    Picture last, now;
-    bool settled = WaitUntil(
+Picture CaptureWhen(const RECT& screenRect, const std::function<bool(const Picture&)>& shows, DWORD ms) {
+    Picture now;
+    WaitUntil(
         [&] {
             now = CaptureScreen(screenRect);
-            bool same = now.Ink() > 0 && now == last;
-            last = now;
-            return same;
+            return shows(now);
         },
         ms);
-    return settled ? now : Picture();
+    return now;
 }
 
 int CountColour(const Picture& picture, uint32_t colour) {

@@ -85,6 +85,16 @@ int FindListRow(HWND list, const std::wstring& label);
 // does not answer.
 RECT ListLabelRect(HWND list, int row);
 
+// Items of another process's tree view, by their texts: the roots (parent null) or an item's
+// children as the tree holds them now (a branch not yet expanded has none).
+struct TreeItem {
+    void* handle = nullptr;  // the tree's HTREEITEM
+    std::wstring text;
+};
+std::vector<TreeItem> TreeChildren(HWND tree, void* parent);
+// The tree's selected item; a null handle when none is.
+TreeItem TreeSelection(HWND tree);
+
 // The pixels of a rectangle of the screen as the display shows it (0x00RRGGBB, row by row).
 struct Picture {
     int width = 0;
@@ -98,9 +108,10 @@ struct Picture {
 // Test failures show a picture by its size and ink.
 void PrintTo(const Picture& picture, std::ostream* out);
 Picture CaptureScreen(const RECT& screenRect);
-// The rectangle as it is once two captures in a row agree and show ink: painting has settled.
-// Empty when it does not settle before the deadline.
-Picture SettledCapture(const RECT& screenRect, DWORD ms);
+// The rectangle as the screen shows it once shows(picture) holds, looked at every 50 ms up to the
+// deadline; the last look when it never held, so that the test's expectations tell what was there.
+// shows names what the test checks (a symbol drawn in its own colours), never "nothing changes".
+Picture CaptureWhen(const RECT& screenRect, const std::function<bool(const Picture&)>& shows, DWORD ms);
 // The pixels of a picture in exactly that colour.
 int CountColour(const Picture& picture, uint32_t colour);
 // The texts of a window's static controls that have text, in order.

@@ -1,5 +1,5 @@
 // Helpers of the end-to-end tests that drive the launcher's windows: its boxes, dialogs and
-// menus, input through the system, and the point where its thread has caught up.
+// menus, input through X, and the point where its thread has caught up.
 #pragma once
 
 #include <windows.h>
@@ -26,26 +26,27 @@ bool Settled(HWND main, DWORD ms);
 // The text of a message box.
 std::wstring BoxText(HWND box);
 
-// Keys (virtual key, down) through the system's input, to the window that has the focus: the key
-// state that the launcher asks (Ctrl, Shift) comes only so.
-void SendKeys(const std::vector<std::pair<WORD, bool>>& keys);
-// A left click at a screen point with the left Shift key held, all through the system's input.
-void SendShiftClick(POINT at);
-
-// Bytes written into the memory of another process (for messages whose pointer it reads), freed
-// with the object.
-class RemoteBytes {
-public:
-    RemoteBytes(HWND window, const void* data, size_t size);
-    ~RemoteBytes();
-    RemoteBytes(const RemoteBytes&) = delete;
-    RemoteBytes& operator=(const RemoteBytes&) = delete;
-    // Null when the memory could not be had.
-    void* At() const { return at_; }
-
-private:
-    HANDLE process_ = nullptr;
-    void* at_ = nullptr;
-};
+// Input through X, as a technician types and clicks: xdotool, a program of the machine, sends it
+// to the program's X windows, and Wine hands it on as it hands on a keyboard's and a mouse's.
+//
+// Runs xdotool with these arguments (its commands, chained as xdotool chains them) and waits until
+// it has ended; true when it ended with 0. Wine starts a Unix program without a process handle,
+// so a shell around it leaves its exit code in a file, which is waited for.
+bool XdoTool(const std::string& arguments, DWORD ms);
+// The X window of a top-level window; 0 when it has none.
+unsigned long XWindowOf(HWND window);
+// Without a window manager X gives no window the focus, and Wine hands a key to the focus of its
+// foreground window: makes the window the foreground one and waits until its thread has made it
+// active with the keyboard focus in it.
+bool MakeActive(HWND window, DWORD ms);
+// Keys typed into a top-level window through X, by their X names ("space", "Escape", "Return",
+// "k", "ctrl+s"), one after another: the window made active first (MakeActive), the keys then
+// sent to its X window. True once xdotool has sent them; their effect is the caller's to wait for.
+bool TypeThroughX(HWND window, const std::string& keys, DWORD ms);
+// A left click at a client point of a top-level window with the left Shift key held, through X:
+// the pointer moved there and Shift pressed; once Shift is down in the system's key state (and so
+// queued to the active window's thread, which the window then is), the click. Shift is let go
+// in every case. True once xdotool has done it all.
+bool ShiftClickThroughX(HWND window, POINT client, DWORD ms);
 
 }  // namespace e2e

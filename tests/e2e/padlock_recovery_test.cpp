@@ -9,6 +9,7 @@
 // so both indicators are made.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,43 @@ HWND IndicatorAt(HWND main, int x) {
 
 uint32_t At(const e2e::Picture& picture, int x, int y) { return picture.pixels[static_cast<size_t>(y * picture.width + x)]; }
 
+using Looks = std::function<testing::AssertionResult(const e2e::Picture&)>;
+
+// The padlock drawn in its colour: body and shackle (150 pixels or more), no grey beside another
+// colour; closed, the shackle's left leg stands at (5, 8); open, it is cut there while the right
+// one stands at (18, 8).
+Looks Padlock(uint32_t colour, bool closed) {
+    return [colour, closed](const e2e::Picture& lock) -> testing::AssertionResult {
+        if (lock.width != 26 || lock.height != 28) return testing::AssertionFailure() << "no padlock: " << testing::PrintToString(lock);
+        const int body = e2e::CountColour(lock, colour), grey = e2e::CountColour(lock, kGrey);
+        if (body < 150) return testing::AssertionFailure() << body << " pixels of " << std::hex << colour;
+        if (colour != kGrey && grey != 0) return testing::AssertionFailure() << grey << " grey pixels";
+        if (closed != (At(lock, 5, 8) == colour))
+            return testing::AssertionFailure() << (closed ? "open" : "closed") << ": " << std::hex << At(lock, 5, 8) << " at (5, 8)";
+        if (At(lock, 18, 8) != colour) return testing::AssertionFailure() << "no right leg: " << std::hex << At(lock, 18, 8);
+        return testing::AssertionSuccess();
+    };
+}
+
+// The recovery discs drawn in their colour (150 pixels or more; grey ones without white), with
+// or without a label: the label is drawn in black, smoothed into greys, over the discs; the discs'
+// outlines blend the symbol's colour with the coloured background and are never grey.
+Looks Discs(uint32_t colour, bool labelled) {
+    return [colour, labelled](const e2e::Picture& discs) -> testing::AssertionResult {
+        if (discs.width != 26 || discs.height != 28) return testing::AssertionFailure() << "no discs: " << testing::PrintToString(discs);
+        const int body = e2e::CountColour(discs, colour), white = e2e::CountColour(discs, kWhite);
+        if (body < 150) return testing::AssertionFailure() << body << " pixels of " << std::hex << colour;
+        if (colour == kGrey && white != 0) return testing::AssertionFailure() << white << " white pixels";
+        int ink = 0;
+        for (uint32_t px : discs.pixels) {
+            const uint32_t r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
+            ink += r == g && g == b && px != colour && r < 0xF8 ? 1 : 0;
+        }
+        if (labelled != (ink > 8)) return testing::AssertionFailure() << ink << " pixels of a label's ink";
+        return testing::AssertionSuccess();
+    };
+}
+
 class PadlockAndRecovery : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,10 +127,12 @@ protected:
         EXPECT_TRUE(p.WaitExit(kStartMs, &code));
         EXPECT_EQ(0u, code);
     }
-    static e2e::Picture Symbol(HWND indicator) {
+    // Whether the symbol comes to look as expected on the screen (its first paint may follow the
+    // window's background), up to the deadline; else what was wrong with the last look.
+    static testing::AssertionResult Shows(HWND indicator, const Looks& looks) {
         RECT r{};
         ::GetWindowRect(indicator, &r);
-        return e2e::SettledCapture(r, kStartMs);
+        return looks(e2e::CaptureWhen(r, [&](const e2e::Picture& p) { return static_cast<bool>(looks(p)); }, kStartMs));
     }
     // The message box with caption, its text, closed by OK.
     static std::wstring TakeMessageBox(const Program& p, HWND main, const std::wstring& caption) {
@@ -132,14 +172,9 @@ TEST_F(PadlockAndRecovery, ShippedLauncherOnWineLanguage) {
     EXPECT_EQ(1, ::GetDlgCtrlID(padlock)) << "the scaling setting as its id";
     EXPECT_EQ(0, ::GetDlgCtrlID(recovery));
 
-    const e2e::Picture lock = Symbol(padlock);
-    EXPECT_GE(e2e::CountColour(lock, kGrey), 150) << "a grey body and shackle";
-    // Open: the left leg of the shackle is cut at (5, 8); the right one stands at (18, 8).
-    EXPECT_NE(kGrey, At(lock, 5, 8));
-    EXPECT_EQ(kGrey, At(lock, 18, 8));
-    const e2e::Picture discs = Symbol(recovery);
-    EXPECT_GE(e2e::CountColour(discs, kGrey), 150);
-    EXPECT_EQ(0, e2e::CountColour(discs, kWhite));
+    // Grey and open; grey discs without a label.
+    EXPECT_TRUE(Shows(padlock, Padlock(kGrey, false)));
+    EXPECT_TRUE(Shows(recovery, Discs(kGrey, false)));
 
     // A click on the grey padlock and on the grey symbol shows nothing; the menu button answers.
     e2e::Click(padlock);
@@ -245,10 +280,7 @@ TEST_F(PadlockAndRecovery, PadlockFromRecordedAnswers) {
         ASSERT_NE(nullptr, main);
         HWND padlock = IndicatorAt(main, 855);
         ASSERT_NE(nullptr, padlock);
-        const e2e::Picture lock = Symbol(padlock);
-        EXPECT_GE(e2e::CountColour(lock, c.colour), 150);
-        EXPECT_EQ(0, e2e::CountColour(lock, kGrey));
-        EXPECT_EQ(c.colour, At(lock, 5, 8)) << "closed";
+        EXPECT_TRUE(Shows(padlock, Padlock(c.colour, true)));
         e2e::Click(padlock);
         const std::wstring text = TakeMessageBox(p, main, Japanese() ? L"BitLocker情報" : L"BitLocker Information");
         if (!Japanese()) {
@@ -303,16 +335,7 @@ TEST_F(PadlockAndRecovery, RecoveryFromRecordedDrives) {
         ASSERT_NE(nullptr, main);
         HWND recovery = IndicatorAt(main, 900);
         ASSERT_NE(nullptr, recovery);
-        const e2e::Picture discs = Symbol(recovery);
-        EXPECT_GE(e2e::CountColour(discs, c.colour), 150);
-        // A label's ink: the text is drawn in black, smoothed into greys, over the discs; the discs'
-        // outlines blend the symbol's colour with the coloured background and are never grey.
-        int ink = 0;
-        for (uint32_t px : discs.pixels) {
-            const uint32_t r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
-            ink += r == g && g == b && px != c.colour && r < 0xF8 ? 1 : 0;
-        }
-        EXPECT_EQ(c.labelled, ink > 8) << ink;
+        EXPECT_TRUE(Shows(recovery, Discs(c.colour, c.labelled)));
         // The click and the menu button show the same.
         for (int way = 0; way < 2; ++way) {
             SCOPED_TRACE(way == 0 ? "click" : "menu button");

@@ -21,6 +21,16 @@ struct ListLook {
     Picture second;
 };
 
+// A label once the list has painted it: mostly the list's white, with the text's dark ink on it.
+bool LabelPainted(const Picture& label) {
+    int white = 0, ink = 0;
+    for (uint32_t p : label.pixels) {
+        white += p == 0xFFFFFF ? 1 : 0;
+        ink += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x60 ? 1 : 0;
+    }
+    return !label.pixels.empty() && white * 2 > static_cast<int>(label.pixels.size()) && ink >= 10;
+}
+
 // Runs the script to its result screen and takes the two labels as the list paints them.
 void RunToResultList(ShipFolder& folder, ListLook& look) {
     Program p;
@@ -42,8 +52,10 @@ void RunToResultList(ShipFolder& folder, ListLook& look) {
 
     RECT rect = e2e::ListLabelRect(list, first);
     look.rowHeight = rect.bottom - rect.top;
-    look.first = e2e::SettledCapture(rect, kWaitMs);
-    look.second = e2e::SettledCapture(e2e::ListLabelRect(list, second), kWaitMs);
+    look.first = e2e::CaptureWhen(rect, LabelPainted, kWaitMs);
+    look.second = e2e::CaptureWhen(e2e::ListLabelRect(list, second), LabelPainted, kWaitMs);
+    EXPECT_TRUE(LabelPainted(look.first)) << testing::PrintToString(look.first);
+    EXPECT_TRUE(LabelPainted(look.second)) << testing::PrintToString(look.second);
     e2e::PressCloseButton(main);
     EXPECT_TRUE(p.WaitExit(kWaitMs));
 }

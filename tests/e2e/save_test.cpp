@@ -91,6 +91,22 @@ bool TakesNamesOutsideAscii(const std::wstring& dir) {
     return true;
 }
 
+// The tree view of the shell's folder browser; null when it has none (yet).
+HWND BrowserTree(HWND browser) {
+    HWND tree = nullptr;
+    ::EnumChildWindows(
+        browser,
+        [](HWND h, LPARAM lp) -> BOOL {
+            wchar_t cls[32] = {};
+            ::GetClassNameW(h, cls, 32);
+            if (_wcsicmp(cls, WC_TREEVIEWW) != 0) return TRUE;
+            *reinterpret_cast<HWND*>(lp) = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&tree));
+    return tree;
+}
+
 // The shell's folder browser once it has shown with its tree filled: a selection sent to it
 // earlier can be lost to its own start.
 HWND WaitFolderBrowser(const Program& p, DWORD ms) {
@@ -98,21 +114,60 @@ HWND WaitFolderBrowser(const Program& p, DWORD ms) {
     if (!browser) return nullptr;
     const bool ready = e2e::WaitUntil(
         [&] {
-            HWND tree = nullptr;
-            ::EnumChildWindows(
-                browser,
-                [](HWND h, LPARAM lp) -> BOOL {
-                    wchar_t cls[32] = {};
-                    ::GetClassNameW(h, cls, 32);
-                    if (_wcsicmp(cls, WC_TREEVIEWW) != 0) return TRUE;
-                    *reinterpret_cast<HWND*>(lp) = h;
-                    return FALSE;
-                },
-                reinterpret_cast<LPARAM>(&tree));
+            HWND tree = BrowserTree(browser);
             return ::IsWindowVisible(browser) && tree && ::SendMessageW(tree, TVM_GETCOUNT, 0, 0) > 0;
         },
         ms);
     return ready ? browser : nullptr;
+}
+
+// The name of a shell item as its folder shows it.
+std::wstring ShellName(PCIDLIST_ABSOLUTE item) {
+    SHFILEINFOW info{};
+    if (!::SHGetFileInfoW(reinterpret_cast<const wchar_t*>(item), 0, &info, sizeof(info), SHGFI_PIDL | SHGFI_DISPLAYNAME))
+        return std::wstring();
+    return info.szDisplayName;
+}
+
+// The items of the browser's tree at its top and one level below.
+std::vector<e2e::TreeItem> TopOfTheTree(HWND tree) {
+    std::vector<e2e::TreeItem> items;
+    for (const e2e::TreeItem& root : e2e::TreeChildren(tree, nullptr)) {
+        items.push_back(root);
+        for (const e2e::TreeItem& child : e2e::TreeChildren(tree, root.handle)) items.push_back(child);
+    }
+    return items;
+}
+
+// Chooses an item of the browser's tree by its name, as a click on it does: once the tree has
+// listed it (the browser fills its tree as it starts: an item chosen before it is listed is not
+// there to choose, and the choice stays on the desktop), at the top of the tree or one level
+// below. True when the tree's selection is then that item.
+bool ChooseInTheBrowser(HWND browser, const std::wstring& name, DWORD ms) {
+    HWND tree = BrowserTree(browser);
+    if (!tree || name.empty()) {
+        ADD_FAILURE() << "no tree, or no name to choose";
+        return false;
+    }
+    void* item = nullptr;
+    auto listed = [&] {
+        for (const e2e::TreeItem& i : TopOfTheTree(tree))
+            if (i.text == name) item = i.handle;
+        return item != nullptr;
+    };
+    if (!e2e::WaitUntil(listed, ms)) {
+        std::string shown;
+        for (const e2e::TreeItem& i : TopOfTheTree(tree)) shown += Shown(i.text) + "\n";
+        ADD_FAILURE() << "the browser never listed \"" << Shown(name) << "\"; it lists:\n" << shown;
+        return false;
+    }
+    ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    const e2e::TreeItem selected = e2e::TreeSelection(tree);
+    if (selected.handle != item) {
+        ADD_FAILURE() << "the browser selected \"" << Shown(selected.text) << "\", not \"" << Shown(name) << "\"";
+        return false;
+    }
+    return true;
 }
 
 // Every text of a window's controls, one per line.
@@ -328,9 +383,7 @@ TEST_F(SaveCommand, FolderChosenInTheBrowserOrItsChoiceCancelled) {
         if (round == 0) {
             ::PostMessageW(browser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         } else {
-            e2e::RemoteBytes item(browser, computer, ::ILGetSize(computer));
-            ASSERT_NE(nullptr, item.At());
-            ::SendMessageW(browser, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(item.At()));
+            ASSERT_TRUE(ChooseInTheBrowser(browser, ShellName(computer), kWaitMs));
             ::PostMessageW(browser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         }
         ASSERT_TRUE(e2e::WaitUntil([&] { return !::IsWindow(browser); }, kWaitMs)) << round;
@@ -341,20 +394,26 @@ TEST_F(SaveCommand, FolderChosenInTheBrowserOrItsChoiceCancelled) {
     }
     ::ILFree(computer);
 
-    // A folder on the desktop, which the browser lists from its start.
+    // A folder on the desktop, which the browser lists from its start. The desktop may be a folder
+    // outside the prefix (Wine links it to the home folder), shared with the tests of other
+    // prefixes, whose process ids are much the same: a folder that did not exist before.
     wchar_t desktop[MAX_PATH] = {};
     ASSERT_EQ(S_OK, ::SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop));
-    const std::wstring chosenDir = std::wstring(desktop) + L"\\qz save " + std::to_wstring(::GetCurrentProcessId()) + L"\\";
-    ASSERT_TRUE(::CreateDirectoryW(chosenDir.c_str(), nullptr));
+    std::wstring chosenName, chosenDir;
+    for (int n = 1;; ++n) {
+        chosenName = L"qz save " + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(n);
+        chosenDir = std::wstring(desktop) + L"\\" + chosenName + L"\\";
+        if (::CreateDirectoryW(chosenDir.c_str(), nullptr)) break;
+        ASSERT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), ::GetLastError()) << Shown(chosenDir);
+    }
     PressSave(main);
     HWND browser = WaitFolderBrowser(p, kWaitMs);
     ASSERT_NE(nullptr, browser);
-    PIDLIST_ABSOLUTE chosen = ::ILCreateFromPathW(chosenDir.c_str());
-    ASSERT_NE(nullptr, chosen);
-    e2e::RemoteBytes item(browser, chosen, ::ILGetSize(chosen));
-    ::ILFree(chosen);
-    ASSERT_NE(nullptr, item.At());
-    ::SendMessageW(browser, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(item.At()));
+    // Chosen where the browser lists it from its start: among the desktop's own items.
+    if (!ChooseInTheBrowser(browser, chosenName, kWaitMs)) {
+        ::RemoveDirectoryW(chosenDir.c_str());
+        FAIL();
+    }
     ::PostMessageW(browser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     HWND box = WaitBox(p, SuccessTitle());
     const std::vector<std::wstring> saved = Listing(chosenDir);

@@ -124,8 +124,8 @@ TEST_F(ScreenItems, VideoProgrammeThenTheQuestion) {
 }
 
 // Esc, typed while row 0 draws its random pixels, breaks the programme: the window goes once row 0's
-// time is up, no later row starts, no question is asked, and the item is Break. The key goes
-// through the system's input to the window that has the focus, as a technician's key does.
+// time is up, no later row starts, no question is asked, and the item is Break. The key is typed
+// through X into the video test's window, as a technician types it.
 TEST_F(ScreenItems, VideoBrokenByEscDuringRowZero) {
     Program p;
     HWND main = nullptr;
@@ -133,7 +133,7 @@ TEST_F(ScreenItems, VideoBrokenByEscDuringRowZero) {
     ASSERT_NE(nullptr, video);
     // Row 0 draws: pixels of many colours show on the black window.
     ASSERT_TRUE(e2e::WaitUntil([&] { return RandomPixelsOnBlack(e2e::CaptureScreen(HalfSize())); }, kWaitMs));
-    e2e::SendKeys({{VK_ESCAPE, true}, {VK_ESCAPE, false}});
+    ASSERT_TRUE(e2e::TypeThroughX(video, "Escape", kWaitMs));
     bool asked = false;
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {

@@ -27,6 +27,26 @@ int Count(const e2e::Picture& pic, uint32_t colour, int left, int top, int right
     return n;
 }
 
+// The banner filled in its verdict's colour, framed in the ink, with a short word in the ink in
+// its middle.
+testing::AssertionResult Banner(const e2e::Picture& pic, uint32_t fill) {
+    if (pic.width <= 40 || pic.height <= 20) return testing::AssertionFailure() << "no banner: " << testing::PrintToString(pic);
+    const int w = pic.width, h = pic.height;
+    const auto at = [&](int x, int y) { return pic.pixels[static_cast<size_t>(y * w + x)]; };
+    for (POINT f : {POINT{4, 4}, POINT{w - 5, h - 5}})
+        if (at(f.x, f.y) != fill)
+            return testing::AssertionFailure() << "fill at " << f.x << "," << f.y << ": " << std::hex << at(f.x, f.y);
+    for (POINT f : {POINT{0, h / 2}, POINT{w - 1, h / 2}, POINT{w / 2, 0}, POINT{w / 2, h - 1}})
+        if (at(f.x, f.y) != kInk)
+            return testing::AssertionFailure() << "frame at " << f.x << "," << f.y << ": " << std::hex << at(f.x, f.y);
+    const int letters = Count(pic, kInk, 4, 4, w - 4, h - 4), left = Count(pic, kInk, 4, 4, w / 5, h - 4);
+    const int filled = Count(pic, fill, 2, 2, w - 2, h - 2);
+    if (letters <= 40) return testing::AssertionFailure() << letters << " pixels of letters";
+    if (left != 0) return testing::AssertionFailure() << left << " pixels of letters in the left fifth: not in the middle";
+    if (filled <= (w - 4) * (h - 4) / 2) return testing::AssertionFailure() << filled << " pixels of fill";
+    return testing::AssertionSuccess();
+}
+
 TEST(VerdictBanner, EachVerdictInItsColoursOnTheResultScreen) {
     const struct {
         const char* verdict;
@@ -61,34 +81,10 @@ TEST(VerdictBanner, EachVerdictInItsColoursOnTheResultScreen) {
             kWaitMs));
         RECT r{};
         ::GetWindowRect(banner, &r);
-        ASSERT_GT(r.right - r.left, 40);
-        ASSERT_GT(r.bottom - r.top, 20);
-        // The banner as the display shows it once the verdict is drawn: its fill in the corners,
-        // its frame and its word in the ink. Until then the capture may hold the background or a
-        // banner of no verdict yet.
-        e2e::Picture pic;
-        const auto at = [&](int x, int y) { return pic.pixels[static_cast<size_t>(y * pic.width + x)]; };
-        const bool drawn = e2e::WaitUntil(
-            [&] {
-                pic = e2e::CaptureScreen(r);
-                if (pic.width != r.right - r.left || pic.height != r.bottom - r.top) return false;
-                const int w = pic.width, h = pic.height;
-                return at(4, 4) == c.fill && at(w - 5, h - 5) == c.fill && at(0, h / 2) == kInk &&
-                       at(w - 1, h / 2) == kInk && Count(pic, kInk, 4, 4, w - 4, h - 4) > 40;
-            },
-            kWaitMs);
-        EXPECT_TRUE(drawn) << "the banner was not drawn in its verdict's colours";
-        ASSERT_GT(pic.width, 40);
-        ASSERT_GT(pic.height, 20);
-        const int w = pic.width, h = pic.height;
-        EXPECT_EQ(c.fill, at(4, 4)) << std::hex << at(4, 4);
-        EXPECT_EQ(c.fill, at(w - 5, h - 5)) << std::hex << at(w - 5, h - 5);
-        for (POINT f : {POINT{0, h / 2}, POINT{w - 1, h / 2}, POINT{w / 2, 0}, POINT{w / 2, h - 1}})
-            EXPECT_EQ(kInk, at(f.x, f.y)) << "frame at " << f.x << "," << f.y << ": " << std::hex << at(f.x, f.y);
-        // The word stands in the middle in the ink, on the fill.
-        EXPECT_GT(Count(pic, kInk, 4, 4, w - 4, h - 4), 40) << "letters";
-        EXPECT_EQ(0, Count(pic, kInk, 4, 4, w / 5, h - 4)) << "a short word stands in the middle";
-        EXPECT_GT(Count(pic, c.fill, 2, 2, w - 2, h - 2), (w - 4) * (h - 4) / 2);
+        // The banner may first show the window's background: wait for the verdict's look.
+        const e2e::Picture pic =
+            e2e::CaptureWhen(r, [&](const e2e::Picture& p) { return static_cast<bool>(Banner(p, c.fill)); }, kWaitMs);
+        EXPECT_TRUE(Banner(pic, c.fill));
         e2e::PressCloseButton(main);
         DWORD code = 99;
         EXPECT_TRUE(p.WaitExit(kWaitMs, &code));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "e2e/launcher_windows.h"
 
 namespace {
 
@@ -136,7 +137,14 @@ protected:
         EXPECT_NE(nullptr, w) << "no main window";
         return w;
     }
-    std::vector<std::string> Recorded() const { return e2e::Lines(folder.Read(L"commands.txt")); }
+    // The commands recorded so far: the lines that are complete (a line being written is not yet
+    // one).
+    std::vector<std::string> Recorded() const {
+        std::string text = folder.Read(L"commands.txt");
+        const size_t end = text.rfind("\r\n");
+        text.resize(end == std::string::npos ? 0 : end + 2);
+        return e2e::Lines(text);
+    }
     // Waits until n commands are recorded.
     bool WaitRecorded(size_t n) const {
         return e2e::WaitUntil([&] { return Recorded().size() >= n; }, kStartMs);
@@ -186,7 +194,8 @@ TEST_F(WinPEMenu, ToolsStartByTheirCommands) {
 // menu's end: System Information, a separator, Select file, Notepad, Task manager, CMD, and above
 // them Change resolution when a display-mode program is set. (Another process cannot read the
 // menu's texts: the entries are known by what they start, and the resolution entry's own line
-// by the menu's height.)
+// by the menu's height.) The keys are typed through X once the window has started and is the
+// active one: a menu opened while the window is still being made active is closed again by it.
 TEST_F(WinPEMenu, SystemMenuOffersTheToolsInOrder) {
     const struct {
         int ups;  // after End
@@ -203,19 +212,22 @@ TEST_F(WinPEMenu, SystemMenuOffersTheToolsInOrder) {
         Program p;
         HWND main = StartMain(p, pixmode ? L"[common]\r\nwinpe=1\r\npixmode64=pixmode64.exe\r\n" : L"[common]\r\nwinpe=1\r\n");
         ASSERT_NE(nullptr, main);
+        ASSERT_TRUE(e2e::WaitForLauncherStart(main, kStartMs));
         size_t n = 0;
         for (const auto& c : cases) {
             if (c.ups == 5 && !pixmode) break;  // above CMD: the window's own entries
             SCOPED_TRACE(c.ups);
-            ::PostMessageW(main, WM_KEYDOWN, 'O', 0);
+            ASSERT_TRUE(e2e::TypeThroughX(main, "o", kStartMs));
             HWND popup = WaitPopupMenu(p, kStartMs);
             ASSERT_NE(nullptr, popup);
             RECT r{};
             ::GetWindowRect(popup, &r);
             menuHeight[pixmode ? 1 : 0] = r.bottom - r.top;
-            ::PostMessageW(popup, WM_KEYDOWN, VK_END, 0);
-            for (int i = 0; i < c.ups; ++i) ::PostMessageW(popup, WM_KEYDOWN, VK_UP, 0);
-            ::PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+            // The menu takes the keys typed into its window's thread while it is open.
+            std::string keys = "End";
+            for (int i = 0; i < c.ups; ++i) keys += " Up";
+            ASSERT_TRUE(e2e::XdoTool("key --window " + std::to_string(e2e::XWindowOf(main)) + " " + keys + " Return",
+                                     kStartMs));
             ASSERT_TRUE(WaitRecorded(++n));
             EXPECT_EQ(c.recorded, Recorded()[n - 1]);
             ASSERT_TRUE(e2e::WaitUntil([&] { return !::IsWindowVisible(popup); }, kStartMs));
@@ -331,8 +343,12 @@ TEST_F(WinPEMenu, ShutdownQuestionOnlyInWinPELanguage) {
         Program p;
         HWND main = StartMain(p, c.config);
         ASSERT_NE(nullptr, main);
-        if (c.byEscape) ::PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);
-        else e2e::PressCloseButton(main);
+        if (c.byEscape) {
+            ASSERT_TRUE(e2e::WaitForLauncherStart(main, kStartMs));
+            ASSERT_TRUE(e2e::TypeThroughX(main, "Escape", kStartMs));
+        } else {
+            e2e::PressCloseButton(main);
+        }
         if (c.question) {
             HWND box = e2e::FindWindowWithControl(p, IDYES, kStartMs);
             ASSERT_NE(nullptr, box);

@@ -21,9 +21,14 @@ const uint64_t kMemTestSmallestMB = 100;
 // stacks and the system's DLLs, and keeps the working-set sizes (test + 128 MB) within 32 bits.
 const uint64_t kMemTestLargestMB = 3072;
 
+// The test degree is a share of the free memory in percent.
+const int kMemTestDegreeMin = 1;
+const int kMemTestDegreeMax = 100;
+
 // The test size n in MB for freeMB of free physical memory at the degree (percent):
 // n = (free - 64) x degree / 100, where free is cut to 1800 MB unless the process runs under
-// WOW64, and n is cut to kMemTestLargestMB. A degree of 0 or below gives 0 (no test).
+// WOW64, and n is cut to kMemTestLargestMB. A degree above 100 counts as 100, so a test never
+// takes more than the free memory; a degree of 0 or below gives 0 (no test).
 uint64_t MemTestSizeMB(uint64_t freeMB, int degree, bool wow64);
 // True when a test of n MB is large enough to run (more than 100 MB).
 inline bool MemTestSizeUsable(uint64_t n) { return n > kMemTestSmallestMB; }
@@ -64,7 +69,8 @@ inline uint8_t MemTesterStatusByte(bool alive, bool passed) {
 // arguments override earlier ones.
 //   a: "/a1" (exactly three characters): auto-start value = third character - '0' (1 full run,
 //      2 quick run, anything else nothing)
-//   d: "/d<number>": test degree, taken as it stands
+//   d: "/d<number>": test degree, a percentage: held to 1-100 (digits beyond the range, or none,
+//      give the nearest end)
 //   r: "/r<name>": name of the result block
 //   s: "/s<number>": seconds after the result at which the window closes (above 0)
 struct MemTesterSwitches {

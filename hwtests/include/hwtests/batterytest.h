@@ -44,7 +44,9 @@ public:
     // The machine's answers: the battery readers' (sysinfo/battery.h) unless a test gives its own.
     BatteryReadings* m_readings = nullptr;
 
-    CFont m_textFont;
+    // The size of the test's text (tenths of a point), the suite's face; smaller where the text
+    // would not fit its place in the face actually selected.
+    static const int kTextFont = 100;
     bool m_started = false;
     CString m_text;  // static 1020
     CProgressCtrl m_progress;

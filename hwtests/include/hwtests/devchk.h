@@ -63,6 +63,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The status text in its place, in the suite's face of kStatusFont or the largest smaller size
+    // at which it fits there.
+    void ShowStatus();
+    static const int kStatusFont = 100;
     // Shows the scan once the progress bar has run through and the worker's result is there.
     void ShowScanWhenReady();
     void ShowScan();

@@ -48,6 +48,10 @@ public:
     CStatic m_adapter;
     CStatic m_status;
     CStatic m_details;
+    // The adapter's and the status's texts, in the suite's face of kTextFont or the largest smaller
+    // size at which each fits its place.
+    static const int kTextFont = 100;
+    static void ShowText(CStatic& control, const CString& text);
     CButton m_okButton;
 
     // A text of the test in English or Japanese, whatever the user interface's language.

@@ -103,13 +103,12 @@ void CBatteyIcon::OnPaint() {
     const COLORREF colour = BatteryColors[state];
     dc.FillSolidRect(&capRect, colour);
     dc.FillSolidRect(&bodyRect, colour);
-    CFont* old = dc.SelectObject(&SuiteFont(fontSize));
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetBkColor(colour);
     CRect client;
     GetClientRect(&client);
-    dc.DrawText(healthText, &client, DT_CENTER | DT_SINGLELINE | DT_BOTTOM);
-    dc.SelectObject(old);
+    // The percentage fits the symbol's width in the face actually selected.
+    DrawSuiteText(dc, healthText, client, DT_CENTER | DT_SINGLELINE | DT_BOTTOM, fontSize);
 }
 
 void CBatteyIcon::OnClicked() {

@@ -3,6 +3,7 @@
 #include <gdiplus.h>
 #include <shellapi.h>
 
+#include "common/fonts.h"
 #include "common/language.h"
 #include "res_recovery.h"
 #include "sysinfo/recovery.h"
@@ -161,19 +162,16 @@ void ParIcon::OnPaint() {
         g.DrawEllipse(&pen, 0, geometry.y[4], w, e);
     }
     if (!raidFlag && !nvmeFlag) return;
-    CFont font;
-    font.CreatePointFont(fontSize - 10, L"Meiryo", &dc);
-    CFont* old = dc.SelectObject(&font);
+    // The labels fit the symbol's width in the face actually selected.
     dc.SetBkMode(TRANSPARENT);
     CRect box;
     GetClientRect(&box);
     box.top += 6;
     if (raidFlag) {
-        dc.DrawText(L"RAID", &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        DrawSuiteText(dc, L"RAID", box, DT_CENTER | DT_VCENTER | DT_SINGLELINE, fontSize - 10);
         box.top += 30;
     }
-    if (nvmeFlag) dc.DrawText(L"NVMe", &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    dc.SelectObject(old);
+    if (nvmeFlag) DrawSuiteText(dc, L"NVMe", box, DT_CENTER | DT_VCENTER | DT_SINGLELINE, fontSize - 10);
 }
 
 void ParIcon::OnClicked() {

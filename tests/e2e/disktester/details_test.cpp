@@ -302,10 +302,11 @@ TEST_F(PlatterunDetails, DetailsOfADriveWhoseSmartWasNotRead) {
     Close(p, main);
 }
 
-// Blue ink in the middle of a tile's drive picture: the SSD picture is blue, the hard disk's grey.
-// Read once the tile has drawn its picture there: none of the window's own blue background left in
-// the area, and the picture's light silver in it (both pictures have it; tile and window have none).
-int BlueInk(HWND tile) {
+// The middle of a tile's drive picture as the screen shows it once it shows the picture of the
+// kind (the tile may first show the window's blue background, then its own dark grey): none of the
+// window's background left there; the SSD picture is blue there, the hard disk's a light grey
+// platter without blue.
+testing::AssertionResult ShowsDrivePicture(HWND tile, bool ssd) {
     RECT r{};
     ::GetClientRect(tile, &r);
     const int h = r.bottom;
@@ -315,24 +316,20 @@ int BlueInk(HWND tile) {
     ::ClientToScreen(tile, &centre);
     const RECT area{centre.x - 12, centre.y - 12, centre.x + 12, centre.y + 12};
     const uint32_t windowBackground = 0x78C8F5;  // COLORREF 0xF5C878 as the screen gives it
-    e2e::Picture picture;
-    const bool drawn = e2e::WaitUntil(
-        [&] {
-            picture = e2e::CaptureScreen(area);
-            int light = 0;
-            for (uint32_t p : picture.pixels)
-                light += ((p >> 16) & 0xFF) > 170 && ((p >> 8) & 0xFF) > 170 && (p & 0xFF) > 170;
-            return !picture.pixels.empty() && e2e::CountColour(picture, windowBackground) == 0 && light >= 20;
-        },
-        kStartMs);
-    EXPECT_TRUE(drawn) << "the drive picture is drawn in the tile";
-    if (!drawn) return -1;
-    int blue = 0;
-    for (uint32_t p : picture.pixels) {
-        const int red = (p >> 16) & 0xFF, bluePart = p & 0xFF;
-        blue += bluePart > red + 80;
-    }
-    return blue;
+    int background = 0, blue = 0, platter = 0;
+    const auto count = [&](const e2e::Picture& picture) {
+        background = e2e::CountColour(picture, windowBackground);
+        blue = platter = 0;
+        for (uint32_t p : picture.pixels) {
+            const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, bluePart = p & 0xFF;
+            blue += bluePart > red + 80;
+            platter += red >= 0xC0 && green >= 0xC0 && bluePart >= 0xC0 && bluePart < red + 40;
+        }
+        return !picture.pixels.empty() && background == 0 && (ssd ? blue > 50 : blue == 0 && platter > 100);
+    };
+    if (count(e2e::CaptureWhen(area, count, kStartMs))) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << background << " pixels of the window's background, " << blue
+                                       << " of blue, " << platter << " of a light grey platter";
 }
 
 class PlatterunDetailsOnScreen : public PlatterunDetails {};
@@ -342,10 +339,10 @@ TEST_F(PlatterunDetailsOnScreen, TheSsdTileShowsTheSsdPicture) {
     Program p;
     HWND main = Start(p);
     ASSERT_NE(nullptr, main);
-    EXPECT_EQ(0, BlueInk(::GetDlgItem(main, kFirstTile))) << "hard disk";
-    EXPECT_GT(BlueInk(::GetDlgItem(main, kFirstTile + 1)), 50) << "SSD";
-    EXPECT_GT(BlueInk(::GetDlgItem(main, kFirstTile + 2)), 50) << "Samsung SSD";
-    EXPECT_EQ(0, BlueInk(::GetDlgItem(main, kFirstTile + 3))) << "a Samsung hard disk stays a hard disk";
+    EXPECT_TRUE(ShowsDrivePicture(::GetDlgItem(main, kFirstTile), false)) << "hard disk";
+    EXPECT_TRUE(ShowsDrivePicture(::GetDlgItem(main, kFirstTile + 1), true)) << "SSD";
+    EXPECT_TRUE(ShowsDrivePicture(::GetDlgItem(main, kFirstTile + 2), true)) << "Samsung SSD";
+    EXPECT_TRUE(ShowsDrivePicture(::GetDlgItem(main, kFirstTile + 3), false)) << "a Samsung hard disk stays a hard disk";
     Close(p, main);
 }
 

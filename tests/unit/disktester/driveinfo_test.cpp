@@ -14,6 +14,7 @@
 #include "drivescan.h"
 #include "drivetile.h"
 #include "fw/worker.h"
+#include "testkit/captions.h"
 #include "testkit/linked_drive.h"
 #include "testkit/pump.h"
 #include "testkit/tempdir.h"
@@ -200,6 +201,32 @@ TEST_F(DriveInfo, IdentitySpeedsAndAttributeRows) {
 }
 
 // Caution rows in orange, Error rows in red, the others in white: the list as it draws itself.
+// The details window's captions fit their places in the face actually selected, for a hard disk
+// with its speeds and for an SSD; the test runs again where the suite's face is missing.
+class CaptionsFit : public DriveInfo {};
+
+TEST_F(CaptionsFit, DriveDetailsWindow) {
+    const struct {
+        const wchar_t* set;
+        BYTE kind;
+    } drives[] = {{L"hdd_worn", 1}, {L"ssd", 2}};
+    for (const auto& d : drives) {
+        LinkedDrive image(1, 3 * kGB);
+        ASSERT_TRUE(image.ok());
+        ScopedEnvironment sets(L"DISKPROBE_DRIVES", std::wstring(L"1=") + d.set);
+        CDriveStatic tile;
+        tile.driveNumber = 1;
+        tile.driveKind = d.kind;
+        tile.maxSpeed = 143.5f;
+        tile.minSpeed = 98.25f;
+        tile.avgSpeed = 120.126f;
+        CDriveInfo* w = Open(tile);
+        ASSERT_NE(nullptr, w);
+        EXPECT_EQ(std::vector<std::string>(), testkit::CutCaptions(w->m_hWnd)) << Utf8(d.set);
+        CloseAllDriveInfo();
+    }
+}
+
 TEST_F(DriveInfo, RowColoursAsDrawn) {
     LinkedDrive image(1, 3 * kGB);
     ASSERT_TRUE(image.ok());

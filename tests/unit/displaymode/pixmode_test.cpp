@@ -14,6 +14,7 @@
 #include "display.h"
 #include "pixmode.h"
 #include "resource.h"
+#include "testkit/captions.h"
 
 namespace {
 
@@ -266,6 +267,7 @@ struct WindowSeen {
     bool visible[4] = {};
     bool topmost = false;
     RECT place{};
+    std::vector<std::string> cut;  // captions that do not fit
 };
 const int kButtons[4] = {IDOK, IDC_MINIMUM, IDC_XGA, IDC_MAXIMUM};
 
@@ -279,6 +281,7 @@ WindowSeen Look(HWND window) {
     }
     w.topmost = (::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     ::GetWindowRect(window, &w.place);
+    w.cut = testkit::CutCaptions(window);
     return w;
 }
 
@@ -333,6 +336,15 @@ TEST(DisplayModeTool, WindowShowsTheOfferedModes) {
     // Cancel closed the window: no change, no question.
     EXPECT_TRUE(display.changes.empty());
     EXPECT_TRUE(run.captions.empty());
+}
+
+// The buttons' two lines fit them in the face actually selected, in either language; the test runs
+// again where the suite's face is missing.
+TEST(CaptionsFit, DisplayModeWindowLanguage) {
+    FakeDisplay display;
+    display.modes = OfficeModes();
+    WindowRun run = RunWindow(display, IDCANCEL, IDYES);
+    EXPECT_EQ(std::vector<std::string>(), run.seen.cut);
 }
 
 TEST(DisplayModeTool, WindowWithoutAnXgaMode) {

@@ -188,6 +188,25 @@ TEST_F(FlatButton, ClickOnAGreyedOrInactiveButtonReachesTheOwner) {
     EXPECT_EQ(2, host.clicks);
 }
 
+// A caption longer than the button has room for at its size keeps within the button's frame, in the
+// face actually selected (the test runs again where the suite's face is missing): no text at the
+// right-hand frame, and the text in its colour between the indent and the frame.
+TEST(CaptionsFit, FlatButtonCaptionStaysWithinItsFrame) {
+    ButtonHost host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, L"button host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 340, 90), nullptr, 0));
+    scriptbtn button;
+    ASSERT_TRUE(button.Create(L"Memory, drives and the display, quick", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_OWNERDRAW,
+                              CRect(10, 10, 310, 70), &host, kButtonId));
+    button.SetEnable(1);
+    Pixels shot(button.m_hWnd);
+    const COLORREF black = 0x00000000, white = 0x00FFFFFF;
+    const int w = shot.Width(), h = shot.Height();
+    EXPECT_GT(shot.CountIn(black, 50, 2, w - 2, h - 2), 50) << "the caption";
+    EXPECT_EQ(0, shot.CountIn(black, w - 2, 0, w, h)) << "the caption runs into the frame";
+    EXPECT_EQ(white, shot.At(w - 1, h / 2));
+    host.DestroyWindow();
+}
+
 class Banner : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -16,6 +16,7 @@
 #include "itemtests_battery.h"
 #include "res_batterytest.h"
 #include "screen_test_util.h"
+#include "testkit/captions.h"
 #include "testkit/recorded_battery.h"
 
 namespace {
@@ -43,6 +44,7 @@ public:
     std::vector<SeenBox> boxes;
     std::wstring finalText;
     int finalPosition = -1;
+    std::vector<std::string> finalCut;  // captions that did not fit at the end
     int rangeLow = -1, rangeHigh = -1;
 
 protected:
@@ -78,6 +80,7 @@ protected:
         if (m_bEnded) {
             finalText = ControlText(m_hWnd, IDC_BATTERY_TEST_TEXT);
             finalPosition = static_cast<int>(::SendDlgItemMessageW(m_hWnd, IDC_BATTERY_TEST_PROGRESS, PBM_GETPOS, 0, 0));
+            finalCut = testkit::CutCaptions(m_hWnd);
         }
         return r;
     }
@@ -210,6 +213,15 @@ TEST(BatteryDialogTexts, ShownInTheUsersLanguage) {
     });
 }
 
+// Limits at which the worn battery's test goes through every step without asking: the charge, the
+// charging and the wear.
+void AllSteps(DrivenBattery& dlg) {
+    dlg.m_lowerLimit = 20;
+    dlg.m_upperLimit = 90;
+    dlg.m_deterioration = 40;
+    dlg.m_noPrompt = 1;
+}
+
 // Every text that static 1020 was given, in order.
 std::vector<std::wstring> g_textsSet;
 WNDPROC g_staticProc = nullptr;
@@ -223,10 +235,7 @@ LRESULT CALLBACK NoteText(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 TEST(BatteryDialogTexts, StepsShownInTheUsersLanguage) {
     Recorded recorded(recorded_battery::OneWorn());
     DrivenBattery dlg;
-    dlg.m_lowerLimit = 20;
-    dlg.m_upperLimit = 90;
-    dlg.m_deterioration = 40;
-    dlg.m_noPrompt = 1;
+    AllSteps(dlg);
     g_textsSet.clear();
     dlg.onInit = [](HWND window) {
         g_staticProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(::GetDlgItem(window, IDC_BATTERY_TEST_TEXT),
@@ -238,6 +247,21 @@ TEST(BatteryDialogTexts, StepsShownInTheUsersLanguage) {
     const std::vector<std::wstring> japanese = {L"バッテリー残量：38% (比較値 <20% >90%)\n確認中", L"充電中・・・",
                                                 L"バッテリー劣化度：比較値 40%\n確認中", L"テスト終了"};
     EXPECT_EQ(English() ? english : japanese, g_textsSet);
+}
+
+// Each text of the run fits its place in the face actually selected, in either language; the test
+// runs again where the suite's face is missing.
+TEST(CaptionsFit, BatteryTestDialogLanguage) {
+    Recorded recorded(recorded_battery::OneWorn());
+    DrivenBattery dlg;
+    AllSteps(dlg);
+    std::vector<std::string> cut;
+    dlg.onUpdate = [&](HWND window) {
+        for (const std::string& c : testkit::CutCaptions(window)) cut.push_back(c);
+    };
+    EXPECT_EQ(0, dlg.DoModal());
+    EXPECT_EQ(std::vector<std::string>(), cut) << "during the run";
+    EXPECT_EQ(std::vector<std::string>(), dlg.finalCut) << "at the end";
 }
 
 // Something that holds the test's first reading of the power status until it is let go.

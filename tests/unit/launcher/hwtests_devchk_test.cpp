@@ -15,6 +15,7 @@
 #include "hwtests/devchk.h"
 #include "itemtests_audio_device.h"
 #include "res_device.h"
+#include "testkit/captions.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ public:
     bool okEnabled = false;
     int columnWidths[2] = {0, 0};
     DWORD listExtendedStyle = 0;
+    std::vector<std::string> cut;
 
 protected:
     BOOL OnInitDialog() override {
@@ -119,6 +121,7 @@ private:
         columnWidths[0] = m_list.GetColumnWidth(0);
         columnWidths[1] = m_list.GetColumnWidth(1);
         listExtendedStyle = m_list.GetExtendedStyle();
+        cut = testkit::CutCaptions(m_hWnd);
     }
     bool looked_ = false;
 };
@@ -237,6 +240,16 @@ TEST(DeviceTest, RowsAndSummaryInTheUsersLanguage) {
     EXPECT_EQ(150, dlg.columnWidths[1]);
     const DWORD styles = LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB;
     EXPECT_EQ(styles, dlg.listExtendedStyle & styles);
+}
+
+// The summary and the window's other texts fit their places in the face actually selected, in
+// either language; the test runs again where the suite's face is missing.
+TEST(CaptionsFit, DeviceTestDialogLanguage) {
+    ScopedRecordedDevices recorded(Recorded(L"one_of_each.txt"));
+    DrivenDevchk dlg;
+    dlg.m_modulePath = ShippedModule().c_str();
+    EXPECT_EQ(2, dlg.DoModal());
+    EXPECT_EQ(std::vector<std::string>(), dlg.cut);
 }
 
 // A scan that could not walk every device of the machine fails the test whatever the option masks

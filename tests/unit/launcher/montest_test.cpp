@@ -2,6 +2,7 @@
 // shows it, its keys and clicks, and the help text that comes back and moves.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -165,7 +166,7 @@ public:
     screentest::FastClock fast{20};  // help after 25 ms, moves every 100 ms, back 250 ms after input
     std::vector<std::pair<int, int>> offsets;
     int shownAtStart = -1;
-    DWORD hiddenAt = 0, backAfter = 0;
+    DWORD inputAt = 0, backAfter = 0;
     int stage = 0;
     bool stayedHidden = false;
     std::string failure;
@@ -194,19 +195,19 @@ protected:
         switch (stage) {
             case 0:  // shown soon after the start; then three moves
                 if (m_helpVisible && offsets.size() >= 4) {
+                    // Counted from before the input: a late look at the hidden help does not
+                    // shorten the time it stayed away.
+                    inputAt = ::GetTickCount();
                     PostMessage(WM_KEYDOWN, VK_SPACE, 0);
                     stage = 1;
                 }
                 break;
             case 1:
-                if (!m_helpVisible) {
-                    hiddenAt = ::GetTickCount();
-                    stage = 2;
-                }
+                if (!m_helpVisible) stage = 2;
                 break;
             case 2:  // back 5 s (of the clock) after the input
                 if (m_helpVisible) {
-                    backAfter = ::GetTickCount() - hiddenAt;
+                    backAfter = ::GetTickCount() - inputAt;
                     PostMessage(WM_KEYDOWN, '3', 0);
                     offsets.clear();
                     stage = 3;
@@ -247,10 +248,37 @@ TEST(MonitorTest, HelpComesBackAndMoves) {
     }
 }
 
-// Shows the help at chosen offsets and looks where the text is.
+// The help's three lines drawn from the primary screen's middle moved by the offsets down.
+testing::AssertionResult HelpDrawn(const RECT& ink, int x, int y) {
+    const int middle = ::GetSystemMetrics(SM_CYSCREEN) / 2 + y;
+    if (ink.top < middle && ink.bottom > middle + 20) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no three lines from the middle down (ink " << ink.left << "," << ink.top << " to "
+                                       << ink.right << "," << ink.bottom << " at offsets " << x << "," << y << ")";
+}
+
+// Where the help's lines stand once drawn at the offsets: centred on the primary screen's middle
+// moved by them, three lines from that middle down (the first centred on it, each next one 20 px
+// lower), never in the outer 80 pixels of the screen.
+testing::AssertionResult HelpPlaced(const RECT& ink, int x, int y) {
+    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+    const int centreX = (ink.left + ink.right) / 2, middle = h / 2 + y;
+    testing::AssertionResult placed = testing::AssertionSuccess();
+    if (std::abs(w / 2 + x - centreX) > 4) placed = testing::AssertionFailure() << "centred at " << centreX;
+    else if (ink.top >= middle || ink.bottom <= middle + 20 || ink.bottom >= middle + 60)
+        placed = testing::AssertionFailure() << "not three lines from the middle down";
+    else if (ink.left < 80 || ink.right > w - 80 || ink.top < 80 || ink.bottom > h - 20)
+        placed = testing::AssertionFailure() << "at the screen's edge";
+    if (!placed) placed << " (ink " << ink.left << "," << ink.top << " to " << ink.right << "," << ink.bottom << " at offsets "
+                        << x << "," << y << ")";
+    return placed;
+}
+
+// Shows the help at chosen offsets and waits until its text is drawn as `drawn` says (the first
+// looks may come before the help's paint); ends the dialog with 0 then.
 class HelpPictureMonitor : public MonTest {
 public:
     screentest::StillTimersClock stillTimers;
+    testing::AssertionResult (*drawn)(const RECT&, int, int) = HelpPlaced;
     int helpX = 0, helpY = 0;
     RECT ink{};
     int inkPixels = 0;
@@ -290,13 +318,12 @@ protected:
                     box.right = std::max<LONG>(box.right, x + 1);
                     box.bottom = std::max<LONG>(box.bottom, y + 1);
                 }
-        // Twice the same text in a row: the paint has settled.
-        if (count > 0 && count == inkPixels && EqualRect(&box, &ink)) {
+        ink = box;
+        inkPixels = count;
+        if (count > 0 && drawn(box, helpX, helpY)) {
             ++shown;
             EndDialog(0);
         }
-        ink = box;
-        inkPixels = count;
     }
     DECLARE_MESSAGE_MAP()
 };
@@ -307,7 +334,6 @@ END_MESSAGE_MAP()
 // The help's lines are centred in the primary screen moved by the offsets: the text's box moves
 // with them and stays in the middle band of the screen, clear of its edges.
 TEST(MonitorTest, HelpTextIsCentredAtItsOffsets) {
-    const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
     const struct {
         int x, y;
     } offsets[] = {{0, 0}, {-250, -250}, {249, 249}, {-250, 249}};
@@ -315,26 +341,16 @@ TEST(MonitorTest, HelpTextIsCentredAtItsOffsets) {
         HelpPictureMonitor dlg;
         dlg.helpX = o.x;
         dlg.helpY = o.y;
-        ASSERT_EQ(0, dlg.DoModal());
-        ASSERT_EQ(1, dlg.shown);
-        const int centreX = (dlg.ink.left + dlg.ink.right) / 2;
-        EXPECT_NEAR(w / 2 + o.x, centreX, 4) << o.x << "," << o.y;
-        // Three lines from the middle down: the first centred on it, each next one 20 px lower.
-        EXPECT_LT(dlg.ink.top, h / 2 + o.y) << o.x << "," << o.y;
-        EXPECT_GT(dlg.ink.bottom, h / 2 + o.y + 20) << o.x << "," << o.y;
-        EXPECT_LT(dlg.ink.bottom, h / 2 + o.y + 60) << o.x << "," << o.y;
-        // Never in the outer 80 pixels of the screen.
-        EXPECT_GE(dlg.ink.left, 80);
-        EXPECT_LE(dlg.ink.right, w - 80);
-        EXPECT_GE(dlg.ink.top, 80);
-        EXPECT_LE(dlg.ink.bottom, h - 20);
+        EXPECT_EQ(0, dlg.DoModal()) << HelpPlaced(dlg.ink, o.x, o.y).message();
+        EXPECT_EQ(1, dlg.shown);
     }
 }
 
 // Runs in English and, through its own test entry, under LC_ALL=ja_JP.UTF-8.
 TEST(MonitorTest, LanguageOfTheHelp) {
     HelpPictureMonitor dlg;
-    ASSERT_EQ(0, dlg.DoModal());
+    dlg.drawn = HelpDrawn;
+    ASSERT_EQ(0, dlg.DoModal()) << HelpDrawn(dlg.ink, 0, 0).message();
     const bool japanese = ::GetUserDefaultLCID() == 1041;
     EXPECT_EQ(japanese ? L"クリックで色が変わります。" : L"Click screen to change the color", dlg.help1);
     EXPECT_EQ(japanese ? L"←→ 色切り替え  ↑↓パターン切り替え" : L"←→ Color  ↑↓Pattern", dlg.help2);

@@ -5,6 +5,7 @@
 
 #include "controls/pfdialog.h"
 #include "res_tile.h"
+#include "testkit/captions.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ public:
     std::wstring questionShown;
     CRect noProblemRect, problemRect;
     int hiddenTemplateButtons = 0;
+    std::vector<std::string> cut;
 
 protected:
     BOOL OnInitDialog() override {
@@ -64,6 +66,7 @@ protected:
         problemRect = ChildRect(IDC_PROBLEM);
         for (int id : {IDOK, IDCANCEL})
             if (!::IsWindowVisible(::GetDlgItem(m_hWnd, id))) ++hiddenTemplateButtons;
+        cut = testkit::CutCaptions(m_hWnd);
         HWND button = ::GetDlgItem(m_hWnd, static_cast<int>(answerId));
         ::PostMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(answerId, STN_CLICKED), reinterpret_cast<LPARAM>(button));
         return r;
@@ -136,6 +139,19 @@ TEST(PassFailQuestion, ClosingTheWindowGivesTwo) {
     DrivenQuestion bySystemMenu;
     bySystemMenu.Key(WM_SYSCOMMAND, SC_CLOSE);
     EXPECT_EQ(2, bySystemMenu.DoModal());
+}
+
+// The question (a script item's caption) fits its place in the face actually selected, in either
+// language; the test runs again where the suite's face is missing.
+TEST(CaptionsFit, PassFailQuestionLanguage) {
+    for (const wchar_t* question : {L"Disk check", L"Keyboard, touch pad and the speakers of the notebook",
+                                    L"キーボード、タッチパッドとスピーカーの確認"}) {
+        InspectedQuestion dlg;
+        dlg.m_question = question;
+        dlg.answerId = cPFDialog::IDC_NO_PROBLEM;
+        EXPECT_EQ(1, dlg.DoModal());
+        EXPECT_EQ(std::vector<std::string>(), dlg.cut);
+    }
 }
 
 // Runs in English and, through its own test entry, under LC_ALL=ja_JP.UTF-8.

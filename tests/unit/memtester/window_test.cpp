@@ -13,6 +13,7 @@
 #include "cellwatchdlg.h"
 #include "fake_memory.h"
 #include "fw/handle.h"
+#include "testkit/captions.h"
 #include "testkit/smbios_fixture.h"
 
 namespace {
@@ -148,7 +149,8 @@ TEST(CellwatchWindow, Switches) {
         {"full run by itself", L"/a1 /d90", 1, 90, L"", 0, true, 3, L"Test Degree : 90%  ", 90},
         {"quick run by itself", L"/a2 /s0 /rNAME", 2, 60, L"NAME", 0, true, 1, L"Test Degree : 60%  ", 60},
         {"a12 and A1 start nothing", L"/a12 /A1", 0, 60, L"", 0, false, 0, L"Test Degree : 60%  ", 60},
-        {"a degree of 150", L"/d150", 0, 150, L"", 0, false, 0, L"Test Degree : 150%  ", 100},
+        {"a degree above 100 counts as 100", L"/d150", 0, 100, L"", 0, false, 0, L"Test Degree : 100%  ", 100},
+        {"a degree of 0 counts as 1", L"/d0", 0, 1, L"", 0, false, 0, L"Test Degree : 1%  ", 10},
         {"a degree below the range", L"/d5", 0, 5, L"", 0, false, 0, L"Test Degree : 5%  ", 10},
         {"short and unknown arguments", L"/ x /q7 \"/s 4\"", 0, 60, L"", 4, false, 0, L"Test Degree : 60%  ", 60},
     };
@@ -337,6 +339,26 @@ TEST(CellwatchWindow, SetupFailureUnattendedClosesAfterTheDelay) {
     EXPECT_TRUE(memory.workingSetCalls.empty());
 }
 
+// A degree beyond 100 on the command line tests at most the free memory: with 3000 MB free on a
+// system without WOW64 the free figure is cut to 1800 MB, so the first working set asked for is
+// 1736 MB of test and 64 MB, never the largest test of 3072 MB.
+TEST(CellwatchWindow, DegreeBeyondAHundredTakesAtMostTheFreeMemory) {
+    for (const wchar_t* degree : {L"/d101", L"/d99999999999999999999"}) {
+        FakeMemory memory;
+        memory.available = 3000 * MB;
+        // Every working set is refused: the sizes are recorded and nothing is committed.
+        memory.acceptWorkingSet = [](SIZE_T, SIZE_T) { return false; };
+        TestWindow w(memory, CString(L"/a2 /s1 ") + degree);
+        w.steps = {[&](TestWindow& t) { return t.RunOver(); }};
+        EXPECT_EQ(0, w.DoModal());
+        EXPECT_EQ(100, w.m_degree);
+        EXPECT_EQ(std::wstring(L"Test Degree : 100%  "), w.labelAtStart.str());
+        ASSERT_FALSE(memory.workingSetCalls.empty());
+        EXPECT_EQ(1800 * MB, memory.workingSetCalls.front().first) << memory.workingSetCalls.front().first / MB << " MB";
+        EXPECT_TRUE(memory.commitCalls.empty());
+    }
+}
+
 // Closing the window during a run stops the run; the block says the window was not alive.
 TEST(CellwatchWindow, CloseDuringARunStopsIt) {
     FakeMemory memory;
@@ -401,8 +423,9 @@ TEST(CellwatchWindow, SliderStepsTheDegree) {
         {"60 and a page left", L"", WM_KEYDOWN, VK_PRIOR, 42, 42, L"Test Degree : 42%  "},
         // The thumb stands at the maximum, where the trackbar's own keys make no page step: the
         // window hears of one only as a message.
-        {"150 and a page right", L"/d150", WM_HSCROLL, MAKEWPARAM(SB_PAGERIGHT, 0), 100, 100, L"Test Degree : 100%  "},
-        {"150 and a page left", L"/d150", WM_KEYDOWN, VK_PRIOR, 132, 82, L"Test Degree : 132%  "},
+        {"100 and a page right", L"/d100", WM_HSCROLL, MAKEWPARAM(SB_PAGERIGHT, 0), 100, 100, L"Test Degree : 100%  "},
+        // A degree above 100 from the command line is 100 from the start.
+        {"150 and a page left", L"/d150", WM_KEYDOWN, VK_PRIOR, 82, 82, L"Test Degree : 82%  "},
         {"a line step moves only the thumb", L"", WM_KEYDOWN, VK_LEFT, 60, 59, L"Test Degree : 60%  "},
         {"End moves only the thumb", L"", WM_KEYDOWN, VK_END, 60, 100, L"Test Degree : 60%  "},
         {"dragging the thumb to 73", L"", WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 73), 73, 60, L"Test Degree : 73%  "},
@@ -644,6 +667,52 @@ TEST(CellwatchLanguage, VersionAndResultLines) {
     EXPECT_EQ(japanese ? L"バージョン : 2.1.0.3" : L"Version: 2.1.0.3", version);
     EXPECT_EQ(japanese ? L"[Information]\r\nエラーは検出されませんでした。\r\n" : L"[Information]\r\nNo error was found.\r\n",
               message);
+}
+
+// Every caption of the window fits its control with the font actually selected, whichever face
+// that is (the suite's own, or another where it is missing): at rest, during a run, and after a
+// run that passed and one that failed. The run holds at its first page until the captions of the
+// running window are looked at.
+TEST(CaptionsFit, MemoryTesterWindowLanguage) {
+    for (const bool fault : {false, true}) {
+        SCOPED_TRACE(fault ? "a run that fails" : "a run that passes");
+        FakeMemory memory;
+        SmallMachine(memory);
+        TestWindow w(memory, L"");
+        fw::Handle looked(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        std::atomic<bool> held{false};
+        w.m_run.m_faultHook = [&](uint8_t* page) {
+            if (!held.exchange(true)) ::WaitForSingleObject(looked.Get(), 30000);
+            if (fault) page[0] ^= 0x80;
+        };
+        std::vector<std::string> atRest, running, after;
+        CString status, result;
+        w.steps = {[&](TestWindow& t) {
+                       atRest = testkit::CutCaptions(t.m_hWnd);
+                       t.Click(IDC_TEST_QUICK);
+                       return true;
+                   },
+                   [&](TestWindow& t) {
+                       if (!held) return false;
+                       running = testkit::CutCaptions(t.m_hWnd);
+                       status = t.Text(IDC_STATUS);
+                       ::SetEvent(looked.Get());
+                       return true;
+                   },
+                   [&](TestWindow& t) {
+                       if (!t.RunOver()) return false;
+                       after = testkit::CutCaptions(t.m_hWnd);
+                       result = t.Text(IDC_STATUS);
+                       return true;
+                   },
+                   Close};
+        EXPECT_EQ(IDOK, w.DoModal());
+        EXPECT_EQ(L"Testing...", status);
+        EXPECT_EQ(std::vector<std::string>(), atRest) << "at rest";
+        EXPECT_EQ(std::vector<std::string>(), running) << "during the run";
+        EXPECT_EQ(std::vector<std::string>(), after) << "after the run";
+        EXPECT_EQ(fault ? L"Fail" : L"PASS", result);
+    }
 }
 
 }  // namespace

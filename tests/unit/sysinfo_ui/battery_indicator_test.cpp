@@ -9,6 +9,7 @@
 
 #include "res_battery.h"
 #include "sysinfo/ui/batteryicon.h"
+#include "testkit/captions.h"
 #include "testkit/pump.h"
 #include "testkit/recorded_battery.h"
 
@@ -81,6 +82,8 @@ struct Seen {
     std::vector<std::wstring> statics;
     int progress = -1;
     int progressMax = -1;
+    // The captions that did not fit their controls.
+    std::vector<std::string> cut;
 };
 
 // While a test runs a modal window of this thread, a thread timer looks for a visible top-level
@@ -124,6 +127,7 @@ private:
             seen.items[::GetDlgCtrlID(c)] = Text(c);
             if (_wcsicmp(cls, L"Static") == 0 && !Text(c).empty()) seen.statics.push_back(Text(c));
         }
+        seen.cut = testkit::CutCaptions(found);
         s_seen.push_back(seen);
         ::PostMessageW(found, WM_COMMAND, IDOK, 0);
     }
@@ -360,6 +364,19 @@ TEST(BatteryDialog, ShowsBatteryZeroLanguage) {
             {IDC_BATTERY_FULL_CAPTION, L"充電容量"}, {IDC_BATTERY_DESIGNED_CAPTION, L"設計容量"},
             {IDC_BATTERY_HEALTH_CAPTION, L"劣化状態"}};
         for (const auto& [id, text] : captions) EXPECT_EQ(text, s.items.at(id)) << c.what << " " << id;
+    }
+}
+
+// Every caption of the dialog and of the box without a battery fits its place in the face actually
+// selected; the test runs again where the suite's face (also the dialog's) is missing.
+TEST(CaptionsFit, BatteryDialogLanguage) {
+    for (const Machine& machine : {OneHealthy(), OneWorn(), UnknownCapacities()}) {
+        Recorded recorded(machine);
+        ModalWatcher watcher(IDC_BATTERY_NAME);
+        CBatInfo dialog;
+        EXPECT_EQ(IDOK, dialog.DoModal());
+        ASSERT_EQ(1u, watcher.seen().size());
+        EXPECT_EQ(std::vector<std::string>(), watcher.seen()[0].cut);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "res_recovery.h"
 #include "sysinfo/ui/recoveryicon.h"
+#include "testkit/captions.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ struct Seen {
     bool found = false;
     std::wstring caption, headline, report;
     bool button = false;
+    std::vector<std::string> cut;
 };
 Seen g_seen;
 
@@ -47,6 +49,7 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     g_seen.caption = Text(found);
     g_seen.headline = Text(::GetDlgItem(found, IDC_RECOVERY_HEADLINE));
     g_seen.report = Text(::GetDlgItem(found, IDC_RECOVERY_REPORT));
+    g_seen.cut = testkit::CutCaptions(found);
     HWND button = ::GetDlgItem(found, IDC_RECOVERY_DISK_MANAGEMENT);
     g_seen.button = ::IsWindowVisible(button) != FALSE;
     if (g_seen.button) ::SendMessageW(found, WM_COMMAND, MAKEWPARAM(IDC_RECOVERY_DISK_MANAGEMENT, BN_CLICKED), LPARAM(button));
@@ -92,6 +95,25 @@ TEST(RecoveryDialog, ModesAndDiskManagement) {
             EXPECT_TRUE(g_opened.empty());
         }
         EXPECT_EQ(c.mode == 0 ? COLORREF(0xF00000) : COLORREF(0x0000FF), dialog.headlineColor);
+    }
+    g_RecoveryShellOpen = shellOpen;
+}
+
+// The headline and every other caption of each mode fit their places in the face actually
+// selected; the test runs again where the suite's face is missing.
+TEST(CaptionsFit, RecoveryDialogLanguage) {
+    const auto shellOpen = g_RecoveryShellOpen;
+    g_RecoveryShellOpen = RecordOpen;
+    for (WORD mode : {0, 1, 2}) {
+        g_seen = Seen();
+        recinfo_wy dialog;
+        dialog.mode = mode;
+        dialog.reportText = L"0:  Drive0 : Partition2";
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, Tick);
+        EXPECT_EQ(IDOK, dialog.DoModal());
+        ::KillTimer(nullptr, timer);
+        ASSERT_TRUE(g_seen.found);
+        EXPECT_EQ(std::vector<std::string>(), g_seen.cut) << mode;
     }
     g_RecoveryShellOpen = shellOpen;
 }

@@ -12,6 +12,7 @@
 #include "res_sysinfo.h"
 #include "sysinfo/ui/systeminformation.h"
 #include "sysinfo_ui_fixture.h"
+#include "testkit/captions.h"
 #include "testkit/clipboard.h"
 #include "testkit/pump.h"
 #include "testkit/tempdir.h"
@@ -144,6 +145,19 @@ TEST_F(SystemInformationWindow, ShowsTheReportOfAFreshRecord) {
     Open();
     EXPECT_EQ(2, g_fills);
     EXPECT_NE(std::wstring::npos, Shown().find(L"Windows 10 Enterprise [22H2]  (Build 22631)"));
+}
+
+// The buttons' captions fit in the face actually selected; the test runs again where the suite's
+// face is missing.
+TEST(CaptionsFit, SystemInformationWindowLanguage) {
+    g_record = FullRecord();
+    g_lists = FullLists();
+    systeminformation window;
+    UseFakes(window);
+    window.Open(nullptr, -1, -1);
+    ASSERT_TRUE(window.m_hWnd != nullptr);
+    EXPECT_EQ(std::vector<std::string>(), testkit::CutCaptions(window.m_hWnd));
+    window.Close();
 }
 
 TEST_F(SystemInformationWindow, CaptionAndButtonsInTheUsersLanguage) {
