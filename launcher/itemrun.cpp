@@ -106,6 +106,13 @@ BatteryOptions ParseBatteryOptions(const CString& option) {
     return o;
 }
 
+void CStaticBtn::EndAsBreak(const CString& line) {
+    if (!line.IsEmpty()) Log(line);
+    m_state = ITEM_BREAK;
+    PostFinished();
+    Invalidate(FALSE);
+}
+
 void CStaticBtn::RunItem() {
     if (m_state == ITEM_BREAK) m_state = ITEM_SELECTED;
     if (m_state != ITEM_SELECTED) {
@@ -117,9 +124,7 @@ void CStaticBtn::RunItem() {
     CString line;
     if (m_module.IsEmpty()) {
         // Nothing to start: the item ends as Break so that the run goes on.
-        m_state = ITEM_BREAK;
-        Invalidate(FALSE);
-        PostFinished();
+        EndAsBreak(CString());
         return;
     }
     if (m_beep) ::PlaySoundW(m_soundFile, nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
@@ -151,10 +156,7 @@ void CStaticBtn::RunItem() {
                 LaunchModule();
             } else {
                 line.Format(L"Load module %s error", m_module);
-                Log(line);
-                m_state = ITEM_BREAK;
-                PostFinished();
-                Invalidate(FALSE);
+                EndAsBreak(line);
             }
             return;
         }
@@ -166,10 +168,7 @@ void CStaticBtn::RunItem() {
             if (!found.IsEmpty() && ::PathIsDirectoryW(found)) {
                 // A folder would only be opened in a folder window, which passes when it is closed.
                 line.Format(L"Load module %s error", m_module);
-                Log(line);
-                m_state = ITEM_BREAK;
-                PostFinished();
-                Invalidate(FALSE);
+                EndAsBreak(line);
                 return;
             }
             if (here) {
@@ -182,10 +181,7 @@ void CStaticBtn::RunItem() {
                 m_launchFile = found;
             } else {
                 line.Format(L"Load External file error [%s]", m_module);
-                Log(line);
-                m_state = ITEM_BREAK;
-                PostFinished();
-                Invalidate(FALSE);
+                EndAsBreak(line);
                 return;
             }
             m_launchParams = m_option;
@@ -194,9 +190,7 @@ void CStaticBtn::RunItem() {
             return;
         }
         case ItemKind::Unknown:
-            m_state = ITEM_BREAK;
-            PostFinished();
-            Invalidate(FALSE);
+            EndAsBreak(CString());
             return;
     }
 }

@@ -22,25 +22,29 @@ int AfterScreenTest(CStaticBtn& tile, int state) {
     return AskShownRight(tile) == 1 ? ITEM_PASS : ITEM_FAIL;
 }
 
+// Runs a screen test's dialog, its option already given: the tile's run log, the caller's own
+// preparation, the modal run, then the pass/fail question.
+template <class Dialog>
+int RunScreenDialog(CStaticBtn& tile, const wchar_t* module, Dialog& dlg, const std::function<void(Dialog&)>& prepare) {
+    dlg.m_pRunLog = tile.m_pRunLog;
+    if (prepare) prepare(dlg);
+    const INT_PTR r = dlg.DoModal();
+    return AfterScreenTest(tile, MapModalResult(module, r));
+}
+
 }  // namespace
 
 int RunMonitorItem(CStaticBtn& tile, const std::function<void(MonTest&)>& prepare) {
     MonTest dlg;
-    dlg.m_pRunLog = tile.m_pRunLog;
     // The option's number as _wtoi reads it: leading blanks and a sign ("+3") are part of it.
     dlg.m_autoAdvance = _wtoi(tile.m_option);
-    if (prepare) prepare(dlg);
-    const INT_PTR r = dlg.DoModal();
-    return AfterScreenTest(tile, MapModalResult(L"tMONITOR", r));
+    return RunScreenDialog(tile, L"tMONITOR", dlg, prepare);
 }
 
 int RunVideoItem(CStaticBtn& tile, const std::function<void(videoTest&)>& prepare) {
     videoTest dlg;
-    dlg.m_pRunLog = tile.m_pRunLog;
     dlg.m_number = LeadingNumber(tile.m_option);
-    if (prepare) prepare(dlg);
-    const INT_PTR r = dlg.DoModal();
-    return AfterScreenTest(tile, MapModalResult(L"tVIDEO", r));
+    return RunScreenDialog(tile, L"tVIDEO", dlg, prepare);
 }
 
 int RunMonitorItem(CStaticBtn& tile) { return RunMonitorItem(tile, nullptr); }

@@ -113,6 +113,8 @@ public:
     void Log(const CString& line);
     // Posts WM_ITEM_FINISHED with this tile's index and state to the script window.
     void PostFinished();
+    // The item ends as Break, the reason in the run log (none when the line is empty).
+    void EndAsBreak(const CString& line);
 
 protected:
     HBRUSH CtlColor(CDC* dc, UINT ctlColor);

@@ -248,7 +248,7 @@ void CqzlaunchDlg::CompleteStart() {
     m_readings.Start();
     BuildResultScreen();
     // The indicators ask WMI and the drives for their states: while the readers work.
-    CreateIndicators();
+    m_indicators.Create(this, *this, *this, m_configPath, g_IsAdmin == 1, g_SysInfo);
     m_readings.Notify(m_hWnd, WM_STARTUP_READING);
 }
 
@@ -359,6 +359,12 @@ bool CqzlaunchDlg::WaitForStartupReadings() {
     return m_readingsTaken && !m_bEnded;
 }
 
+void CqzlaunchDlg::OpenSystemInformation(int x, int y, SysInfoOpening how) {
+    // The window reads a record of its own: not while the start's record is still being read.
+    if (!WaitForStartupReadings()) return;
+    ::OpenSystemInformation(this, *this, x, y, how);
+}
+
 void CqzlaunchDlg::LayoutResultScreen() {
     const CWnd* bottom = reinterpret_cast<const CWnd*>(HWND_BOTTOM);
     m_label1.SetWindowPos(bottom, ScaleX(580), ScaleY(190), 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE);
@@ -395,7 +401,7 @@ void CqzlaunchDlg::SwitchScreen(int screen) {
         m_mainMenuButton.ShowWindow(SW_SHOW);
         m_label1.ShowWindow(SW_SHOW);
         m_label2.ShowWindow(SW_SHOW);
-        ShowIndicators(false);
+        m_indicators.Show(false);
         m_summaryEdit.ShowWindow(SW_HIDE);
         for (int i = 0; i < m_buttonCount; ++i)
             if (m_pMenuButtons[i]) m_pMenuButtons[i]->ShowWindow(SW_HIDE);
@@ -409,7 +415,7 @@ void CqzlaunchDlg::SwitchScreen(int screen) {
         m_label1.ShowWindow(SW_HIDE);
         m_label2.ShowWindow(SW_HIDE);
         m_summaryEdit.ShowWindow(SW_SHOW);
-        ShowIndicators(true);
+        m_indicators.Show(true);
         if (m_pBanner) m_pBanner->Hide();
         m_keySelection = -1;
         for (int i = 0; i < m_buttonCount; ++i) {
@@ -428,17 +434,20 @@ void CqzlaunchDlg::SwitchScreen(int screen) {
     Invalidate(TRUE);
 }
 
-void CqzlaunchDlg::OnScriptButton(UINT id) {
-    int n = static_cast<int>(id) - IDC_MENU_BUTTON_FIRST;
-    if (n < 0 || n > 9 || n >= m_buttonCount || g_MenuBusy == 1) return;
+bool CqzlaunchDlg::TakeMenuForAction() {
+    if (g_MenuBusy == 1) return false;
     g_MenuBusy = 1;
     SetMenuButtonsInactive(1);
+    if (WaitForStartupReadings()) return true;
+    g_MenuBusy = 0;
+    SetMenuButtonsInactive(0);
+    return false;
+}
+
+void CqzlaunchDlg::OnScriptButton(UINT id) {
+    int n = static_cast<int>(id) - IDC_MENU_BUTTON_FIRST;
     // A button pressed as the window shows: its action starts with the record of the start in.
-    if (!WaitForStartupReadings()) {
-        g_MenuBusy = 0;
-        SetMenuButtonsInactive(0);
-        return;
-    }
+    if (n < 0 || n > 9 || n >= m_buttonCount || !TakeMenuForAction()) return;
     const CString& command = (m_processorArch == PROCESSOR_ARCHITECTURE_AMD64) ? m_exec64[n] : m_exec32[n];
     if (m_pMenuButtons[n]) m_pMenuButtons[n]->GetWindowText(m_runCaption);
 
@@ -448,7 +457,7 @@ void CqzlaunchDlg::OnScriptButton(UINT id) {
         else path.Format(L"%sscr%d.ini", m_scriptsFolder, n);
         RunScript(path, true);
     } else if (command == L"recovery_info" || command == L"battery_info") {
-        OpenIndicatorDialog(command);
+        m_indicators.OpenDialog(command);
         g_MenuBusy = 0;
         SwitchScreen(m_screen);
     } else {
@@ -519,14 +528,7 @@ void CqzlaunchDlg::EndMenuProgram() {
 void CqzlaunchDlg::RunCommandLineScript() {
     KillTimer(TIMER_COMMAND_LINE_SCRIPT);
     if (m_cmdLineScript.IsEmpty() || !::PathFileExistsW(m_cmdLineScript) || ::PathIsDirectoryW(m_cmdLineScript)) return;
-    if (g_MenuBusy == 1) return;
-    g_MenuBusy = 1;
-    SetMenuButtonsInactive(1);
-    if (!WaitForStartupReadings()) {
-        g_MenuBusy = 0;
-        SetMenuButtonsInactive(0);
-        return;
-    }
+    if (!TakeMenuForAction()) return;
     // The run is named as the tiles are: the English caption on a system that is not Japanese.
     m_runCaption = ReadProfileString(m_cmdLineScript, L"COMMON", L"caption", L"", 512);
     if (!IsJapaneseUser())

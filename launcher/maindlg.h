@@ -9,12 +9,11 @@
 #include "controls/flatbutton.h"
 #include "fw/afx.h"
 #include "filedialogpe.h"
+#include "indicators.h"
 #include "menurun.h"
 #include "settings.h"
 #include "startup_readings.h"
-#include "sysinfo/ui/batteryicon.h"
-#include "sysinfo/ui/padlock.h"
-#include "sysinfo/ui/recoveryicon.h"
+#include "sysinfo_window.h"
 
 // Process-wide values of the launcher.
 extern int g_IsAdmin;
@@ -100,11 +99,8 @@ public:
     const wchar_t* m_shareName = L"QZ_TEST_SHARE";
     CEdit m_summaryEdit;
     CString m_summaryText;
-    // The indicators; they live as long as the window object. The padlock and the recovery
-    // indicator are made for an administrator only.
-    std::unique_ptr<CBatteyIcon> m_pBatteryIcon;
-    std::unique_ptr<bitIcon> m_pBitLockerIcon;
-    std::unique_ptr<ParIcon> m_pRecoveryIcon;
+    // The battery, recovery and BitLocker indicators.
+    MainIndicators m_indicators;
     int m_keySelection = -1;
     int m_scrButton = -1;
     int m_japanese = 0;
@@ -193,13 +189,8 @@ protected:
     void BuildWinPEMenu();
     void SwitchWifi(bool on);
     void ShutDownWinPE();
-    void CreateIndicators();
-    void ShowIndicators(bool show);
-    // The System information window: the modeless one toggled (opened at (x, y) when x is 0 or
-    // more), or a modal one for the I key or the WinPE menu.
-    enum SysInfoOpening { SYSINFO_TOGGLE, SYSINFO_KEY, SYSINFO_MENU };
+    // The System information window (sysinfo_window.h), once the start's readings are in.
     void OpenSystemInformation(int x, int y, SysInfoOpening how);
-    void OpenIndicatorDialog(const CString& command);
 
     DECLARE_MESSAGE_MAP()
 
@@ -216,6 +207,9 @@ private:
     void CreateResultControls();
     void LayoutResultScreen();
     void SetMenuButtonsInactive(int inactive);
+    // Takes the menu for an action (busy, its buttons inactive) once the start's readings are in;
+    // false, the menu as it was, when it is busy already or the action should not go on.
+    bool TakeMenuForAction();
     void ShowBusy();
     void RunScript(const CString& path, bool fromMenu);
     void StartMenuProgram(const CString& command);

@@ -16,10 +16,7 @@
 
 namespace {
 
-// Posted by the playback worker: wParam 1 when the file began to play, 0 when it cannot be played.
-const UINT WM_AUDIO_PLAYBACK = WM_APP + 41;
 const UINT_PTR kAnswerTimer = 1;
-const UINT_PTR kBoxTimer = 2;
 // The most of a media file read to check its header.
 const DWORD kHeaderBytes = 64 * 1024;
 
@@ -60,42 +57,21 @@ private:
     HRESULT hr_;
 };
 
-struct BoxSearch {
-    HWND owner;
-    HWND found;
-};
-
-BOOL CALLBACK FindOwnedBox(HWND window, LPARAM lp) {
-    BoxSearch* search = reinterpret_cast<BoxSearch*>(lp);
-    wchar_t cls[16] = {};
-    ::GetClassNameW(window, cls, 16);
-    if (::GetWindow(window, GW_OWNER) == search->owner && ::wcscmp(cls, L"#32770") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 }  // namespace
 
-BEGIN_MESSAGE_MAP(cAudio, CDialogEx)
+BEGIN_MESSAGE_MAP(cAudio, TestDialog)
     ON_WM_CLOSE()
     ON_WM_TIMER()
-    ON_WM_CTLCOLOR()
     ON_COMMAND_RANGE(8000, 8999, OnFlatButton)
-    ON_MESSAGE(WM_AUDIO_PLAYBACK, OnPlaybackStarted)
 END_MESSAGE_MAP()
 
-cAudio::cAudio(CWnd* parent) : CDialogEx(IDD, parent) { m_backBrush.CreateSolidBrush(0x00F5C878); }
+// Enter presses nothing.
+cAudio::cAudio(CWnd* parent) : TestDialog(IDD, parent, kKeepEnter) {}
 
 // A playback still going when the dialog goes is stopped; the worker is waited for first.
 cAudio::~cAudio() {
-    m_player.Join();
+    StopWorker();
     if (m_playback == 1) ::PlaySoundW(nullptr, nullptr, SND_FILENAME | SND_ASYNC);
-}
-
-void cAudio::Log(const wchar_t* line) {
-    if (m_pRunLog) m_pRunLog->Add(line);
 }
 
 UINT cAudio::TimeoutMs() const {
@@ -117,10 +93,10 @@ void cAudio::CreateFlatButton(scriptbtn& button, UINT textId, int left, int top,
 }
 
 BOOL cAudio::OnInitDialog() {
-    CDialogEx::OnInitDialog();
+    TestDialog::OnInitDialog();
     CalcDpiScale(m_scalingMode);
     SetWindowPos(nullptr, 0, 0, ScaleX(378), ScaleY(168), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    Log(L"Start Audio test");
+    AddLog(L"Start Audio test");
 
     CreateFlatButton(m_yesButton, IDS_AUDIO_YES, 29, 89, 179, 148, 0x0000C800, IDC_YES_BUTTON);
     CreateFlatButton(m_noButton, IDS_AUDIO_NO, 199, 89, 349, 148, 0x000000C8, IDC_NO_BUTTON);
@@ -151,26 +127,26 @@ BOOL cAudio::OnInitDialog() {
 void cAudio::PlayNote(DWORD hz, DWORD ms) { ::Beep(hz, ms); }
 
 void cAudio::PlayScale() {
-    Log(L"  Play System Beep");
+    AddLog(L"  Play System Beep");
     for (const BeepNote& n : BeepScore())
         PlayNote(static_cast<DWORD>(BeepFrequency(n.note)), static_cast<DWORD>(n.ms));
 }
 
 bool cAudio::StartFile() {
     if (::waveOutGetNumDevs() == 0) {
-        Log(L"  No Wave out device found");
+        AddLog(L"  No Wave out device found");
         AskBox(IDS_AUDIO_NO_DEVICE, MB_OK);
         EndDialog(0);
         return false;
     }
     if (!::PathFileExistsW(m_mediaPath)) {
-        Log(L"  Media file not found");
+        AddLog(L"  Media file not found");
         AskBox(IDS_AUDIO_NO_FILE, MB_OK);
         EndDialog(0);
         return false;
     }
     if (IsAudioMuted()) {
-        Log(L"  Wave out was muted");
+        AddLog(L"  Wave out was muted");
         if (AskBox(IDS_AUDIO_UNMUTE, MB_YESNO) == IDYES) SetAudioMute(FALSE);
     }
 
@@ -191,17 +167,15 @@ bool cAudio::StartFile() {
 }
 
 void cAudio::StartPlayback() {
-    Log(L"  Play media");
+    AddLog(L"  Play media");
     const CString path = m_mediaPath;
-    const HWND window = m_hWnd;
     // PlaySound starts asynchronous playback without judging the file (under some systems it
     // answers TRUE for any file): the worker checks that the file can be played first. The sound
     // replaces any other (such as the item's start sound) rather than give way to it.
-    const bool started = m_player.Start([this, path, window] {
+    const bool started = StartWorker([this, path] {
         const bool played = CanPlayMediaFile(path) &&
                             ::PlaySoundW(path, nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT) != FALSE;
         m_playback = played ? 1 : 2;
-        ::PostMessageW(window, WM_AUDIO_PLAYBACK, played ? 1 : 0, 0);
     });
     if (!started) {
         m_playback = 2;
@@ -210,58 +184,39 @@ void cAudio::StartPlayback() {
 }
 
 void cAudio::StopPlayback() {
-    m_player.Join();
+    m_worker.Join();
     ::PlaySoundW(nullptr, nullptr, SND_FILENAME | SND_ASYNC);
 }
 
 void cAudio::FailPlayback() {
     if (m_bEnded) return;
-    Log(L"  Media file cannot be played");
+    AddLog(L"  Media file cannot be played");
     KillTimer(kAnswerTimer);
     StopPlayback();
     EndDialog(0);
 }
 
-LRESULT cAudio::OnPlaybackStarted(WPARAM played, LPARAM lp) {
-    (void)lp;
-    if (!played) FailPlayback();
-    return 0;
+void cAudio::OnWorkerDone() {
+    if (m_playback == 2) FailPlayback();
 }
 
 void cAudio::OnTimer(UINT_PTR id) {
-    if (id == kBoxTimer) {
-        KillTimer(kBoxTimer);
-        BoxSearch search{m_hWnd, nullptr};
-        ::EnumThreadWindows(::GetCurrentThreadId(), FindOwnedBox, reinterpret_cast<LPARAM>(&search));
-        if (search.found) {
-            Log(L"  No answer");
-            ::PostMessageW(search.found, WM_COMMAND, m_boxType == MB_YESNO ? IDNO : IDOK, 0);
-        }
-        return;
-    }
     if (id != kAnswerTimer || m_bEnded) return;
     // The worker only starts the playback; once it has, the first tick after the time-out passes.
-    if (m_player.Running()) return;
+    if (m_worker.Running()) return;
     if (m_playback == 2) {
         FailPlayback();
         return;
     }
-    Log(L"  Stop to play");
+    AddLog(L"  Stop to play");
     KillTimer(kAnswerTimer);
     StopPlayback();
-    Log(L"  Finish Audio test");
+    AddLog(L"  Finish Audio test");
     EndDialog(1);
 }
 
 int cAudio::AskBox(UINT textId, UINT type) {
-    CString text, caption;
-    text.LoadString(textId);
-    caption.LoadString(IDS_AUDIO_CAPTION);
-    m_boxType = type;
-    if (m_timeout > 0) SetTimer(kBoxTimer, TimeoutMs());
-    const int answer = ::MessageBoxW(m_hWnd, text, caption, type);
-    KillTimer(kBoxTimer);
-    return answer;
+    return TestDialog::AskBox(textId, IDS_AUDIO_CAPTION, type, m_timeout > 0 ? TimeoutMs() : 0);
 }
 
 void cAudio::OnFlatButton(UINT id) {
@@ -275,19 +230,19 @@ void cAudio::OnFlatButton(UINT id) {
 }
 
 void cAudio::OnOK() {
-    Log(L"  Finish Audio test to success");
+    AddLog(L"  Finish Audio test to success");
     StopPlayback();
     CDialogEx::OnOK();
 }
 
 void cAudio::OnCancel() {
-    Log(L"  Finish Audio test to Fail");
+    AddLog(L"  Finish Audio test to Fail");
     StopPlayback();
     CDialogEx::OnCancel();
 }
 
 void cAudio::OnClose() {
-    Log(L"  Finish Audio test");
+    AddLog(L"  Finish Audio test");
     StopPlayback();
     Default();  // the dialog turns the close into IDCANCEL
 }
@@ -303,8 +258,6 @@ void cAudio::Highlight(int selection) {
 BOOL cAudio::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN) {
         switch (msg->wParam) {
-            case VK_RETURN:
-                return FALSE;  // past the dialog manager: Enter presses nothing
             case VK_LEFT:
                 Highlight(1);
                 break;
@@ -320,17 +273,7 @@ BOOL cAudio::PreTranslateMessage(MSG* msg) {
                 break;
         }
     }
-    return CDialogEx::PreTranslateMessage(msg);
-}
-
-HBRUSH cAudio::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-    if (ctlColor == CTLCOLOR_DLG) return m_backBrush;
-    if (ctlColor == CTLCOLOR_STATIC) {
-        dc->SetTextColor(m_textColour);
-        dc->SetBkMode(TRANSPARENT);
-        return m_backBrush;
-    }
-    return CDialogEx::OnCtlColor(dc, wnd, ctlColor);
+    return TestDialog::PreTranslateMessage(msg);
 }
 
 bool cAudio::EndpointMute(bool set, BOOL& value) {

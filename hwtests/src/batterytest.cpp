@@ -1,7 +1,6 @@
 #include "hwtests/batterytest.h"
 
 #include "common/fonts.h"
-#include "hwtests/systemclock.h"
 #include "res_batterytest.h"
 #include "sysinfo/battery.h"
 
@@ -26,30 +25,16 @@ public:
     }
 };
 
-std::wstring LoadText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text.GetString();
-}
-
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CBattery, CDialogEx)
+BEGIN_MESSAGE_MAP(CBattery, TestDialog)
     ON_WM_PAINT()
     ON_WM_DESTROY()
-    ON_WM_CTLCOLOR()
     ON_MESSAGE(WM_BATTERY_UPDATE, OnUpdate)
-    ON_MESSAGE(WM_BATTERY_ASK, OnAsk)
-    ON_MESSAGE(WM_BATTERY_DONE, OnDone)
 END_MESSAGE_MAP()
 
-CBattery::CBattery(CWnd* parent)
-    : CDialogEx(IDD, parent),
-      m_clock(&SystemClock::Get()),
-      m_stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      m_answered(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-    m_backBrush.CreateSolidBrush(0x00F5C878);
-}
+// Neither Enter, Esc nor Alt reaches the dialog manager.
+CBattery::CBattery(CWnd* parent) : TestDialog(IDD, parent, kKeepEnter | kKeepEsc | kKeepAlt) {}
 
 CBattery::~CBattery() { StopWorker(); }
 
@@ -58,16 +43,15 @@ std::unique_ptr<BatteryReadings> CBattery::SystemReadings() {
 }
 
 void CBattery::DoDataExchange(CDataExchange* dx) {
-    CDialogEx::DoDataExchange(dx);
+    TestDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_BATTERY_TEST_PROGRESS, m_progress);
     DDX_Text(dx, IDC_BATTERY_TEST_TEXT, m_text);
 }
 
 BOOL CBattery::OnInitDialog() {
-    CDialogEx::OnInitDialog();
+    TestDialog::OnInitDialog();
     m_updates.SetWindow(m_hWnd);
     if (CWnd* text = GetDlgItem(IDC_BATTERY_TEST_TEXT)) FitSuiteFont(*text, kTextFont);
-    m_textColour = 0;
     m_progress.SetRange32(0, 100);
     m_texts.remain = LoadText(IDS_BATTERY_TEST_REMAIN);
     m_texts.charging = LoadText(IDS_BATTERY_TEST_CHARGING);
@@ -103,18 +87,15 @@ void CBattery::StartBatteryTest() {
         m_ownReadings = SystemReadings();
         readings = m_ownReadings.get();
     }
-    m_running = true;
-    const HWND window = m_hWnd;
-    const bool started = m_worker.Start([this, readings, settings, window] {
+    const bool started = StartWorker([this, readings, settings] {
         const BatteryTestResult r = RunBatteryTest(*readings, *this, m_texts, settings);
         m_code = r.code;
         m_stoppedEarly = r.stopped;
-        ::PostMessageW(window, WM_BATTERY_DONE, 0, 0);
     });
     if (!started) {
         // No thread, no test: it has failed.
         m_code = kBatteryFailed;
-        PostMessage(WM_BATTERY_DONE);
+        PostWorkerDone();
     }
 }
 
@@ -132,24 +113,11 @@ void CBattery::Progress(int position) {
     m_updates.Post([&](Pending& pending) { pending.position = position; });
 }
 
-bool CBattery::Pause(uint32_t ms) {
-    if (m_stopping) return false;
-    return ::WaitForSingleObject(m_stop.Get(), m_clock->TimerInterval(ms)) == WAIT_TIMEOUT;
-}
+bool CBattery::Pause(uint32_t ms) { return PauseWorker(ms); }
 
-bool CBattery::AskForAcPower() {
-    if (m_stopping) return false;
-    ::ResetEvent(m_answered.Get());
-    if (!::PostMessageW(m_updates.Window(), WM_BATTERY_ASK, 0, 0)) return false;
-    const HANDLE waits[2] = {m_answered.Get(), m_stop.Get()};
-    return ::WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0;
-}
+bool CBattery::AskForAcPower() { return AskFromWorker(nullptr); }
 
 // --- The window's side ---
-
-void CBattery::AddLog(const CString& line) {
-    if (m_pRunLog) m_pRunLog->Add(line);
-}
 
 void CBattery::TakeUpdates() {
     const Pending taken = m_updates.Take();
@@ -168,65 +136,24 @@ LRESULT CBattery::OnUpdate(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CBattery::OnAsk(WPARAM, LPARAM) {
+int CBattery::OnWorkerQuestion() {
     // The texts as they stand when the box comes up.
     TakeUpdates();
-    CString text, caption;
-    text.LoadString(IDS_BATTERY_TEST_PLUG_AC);
-    caption.LoadString(IDS_BATTERY_TEST_TITLE);
-    ::MessageBoxW(m_hWnd, text, caption, MB_OK);
-    ::SetEvent(m_answered.Get());
-    return 0;
+    return AskBox(IDS_BATTERY_TEST_PLUG_AC, IDS_BATTERY_TEST_TITLE, MB_OK);
 }
 
-LRESULT CBattery::OnDone(WPARAM, LPARAM) {
-    if (!m_running) return 0;
-    // The worker has posted its last message: wait for it before anything can end the dialog.
-    m_worker.Join();
+void CBattery::OnWorkerDone() {
     TakeUpdates();
-    m_running = false;
-    if (m_stoppedEarly) return 0;
+    if (m_stoppedEarly) return;
     m_finished = true;
     m_result = m_code;
     EndDialog(m_result);
-    return 0;
-}
-
-void CBattery::OnOK() {
-    // The test ends the dialog itself; until it has, OK does nothing.
-    if (!m_finished || m_bEnded) return;
-    EndDialog(m_result);
-}
-
-void CBattery::OnCancel() { OnOK(); }
-
-void CBattery::StopWorker() {
-    m_stopping = true;
-    ::SetEvent(m_stop.Get());
-    m_worker.Join();
 }
 
 void CBattery::OnDestroy() {
     // A window destroyed for another reason (the program ends) stops its worker and waits for it;
     // the lines it logged still reach the run log.
     StopWorker();
-    m_running = false;
     TakeUpdates();
-    CDialogEx::OnDestroy();
-}
-
-BOOL CBattery::PreTranslateMessage(MSG* msg) {
-    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return FALSE;
-    if (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_MENU) return FALSE;
-    return CDialogEx::PreTranslateMessage(msg);
-}
-
-HBRUSH CBattery::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-    if (ctlColor == CTLCOLOR_DLG) return m_backBrush;
-    if (ctlColor == CTLCOLOR_STATIC) {
-        dc->SetTextColor(m_textColour);
-        dc->SetBkMode(TRANSPARENT);
-        return m_backBrush;
-    }
-    return CDialogEx::OnCtlColor(dc, wnd, ctlColor);
+    TestDialog::OnDestroy();
 }

@@ -33,8 +33,6 @@ typedef CList<_DEVICE_INFO_NODE*, _DEVICE_INFO_NODE*&> DeviceNodeList;
 typedef int(WINAPI* RakeBusDevsProc)(DeviceNodeList* list);
 typedef int(WINAPI* CleanupListProc)(DeviceNodeList* list);
 
-// Posted by the worker when the scan has ended, whatever it found.
-const UINT WM_DEVICE_SCAN_DONE = WM_APP + 42;
 // The automatic finish after the scan.
 const UINT WM_DEVICE_AUTO_FINISH = WM_APP + 2;
 const UINT_PTR kProgressTimer = 1;
@@ -133,23 +131,18 @@ std::unique_ptr<DeviceScan> ScanDevices(const CString& modulePath) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(Cdevchk, CDialogEx)
+BEGIN_MESSAGE_MAP(Cdevchk, TestDialog)
     ON_WM_TIMER()
     ON_WM_DESTROY()
-    ON_WM_CTLCOLOR()
-    ON_MESSAGE(WM_DEVICE_SCAN_DONE, OnScanDone)
     ON_MESSAGE(WM_DEVICE_AUTO_FINISH, OnAutoFinish)
 END_MESSAGE_MAP()
 
-Cdevchk::Cdevchk(CWnd* parent) : CDialogEx(IDD, parent) { m_backBrush.CreateSolidBrush(0x00F5C878); }
+// Neither Enter, Esc nor Alt reaches the dialog manager.
+Cdevchk::Cdevchk(CWnd* parent) : TestDialog(IDD, parent, kKeepEnter | kKeepEsc | kKeepAlt) {}
 
-Cdevchk::~Cdevchk() { m_worker.Join(); }
+Cdevchk::~Cdevchk() { StopWorker(); }
 
 CString Cdevchk::DefaultModulePath() { return GetAppDirectory() + L"module\\busrake64.dll"; }
-
-void Cdevchk::Log(const CString& line) {
-    if (m_pRunLog) m_pRunLog->Add(line);
-}
 
 void Cdevchk::ShowStatus() {
     SetDlgItemText(IDC_DEVICE_STATUS, m_statusText);
@@ -157,7 +150,7 @@ void Cdevchk::ShowStatus() {
 }
 
 BOOL Cdevchk::OnInitDialog() {
-    CDialogEx::OnInitDialog();
+    TestDialog::OnInitDialog();
     m_progress.SubclassDlgItem(IDC_DEVICE_PROGRESS, this);
     m_list.SubclassDlgItem(IDC_DEVICE_LIST, this);
     m_okButton.SubclassDlgItem(IDOK, this);
@@ -165,11 +158,10 @@ BOOL Cdevchk::OnInitDialog() {
     m_okButton.EnableWindow(FALSE);
     m_progress.SetRange(0, 100);
     if (CWnd* status = GetDlgItem(IDC_DEVICE_STATUS)) status->SetFont(&SuiteFont(kStatusFont));
-    m_textColour = 0;
     m_statusText.LoadString(IDS_DEVICE_SCANNING);
     CString line;
     line.Format(L"Start MB test (%s)", m_option);
-    Log(line);
+    AddLog(line);
     m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
     CString heading;
     heading.LoadString(IDS_DEVICE_NAME);
@@ -184,22 +176,14 @@ BOOL Cdevchk::OnInitDialog() {
     m_progress.SetPos(0);
     SetTimer(kProgressTimer, m_progressStepMs);
     const CString path = m_modulePath;
-    const HWND window = m_hWnd;
-    const bool started = m_worker.Start([this, path, window] {
-        std::unique_ptr<DeviceScan> scan = ScanDevices(path);
-        {
-            std::lock_guard<std::mutex> lock(m_pendingLock);
-            m_pending = std::move(scan);
-        }
-        ::PostMessageW(window, WM_DEVICE_SCAN_DONE, 0, 0);
-    });
+    const bool started = StartWorker([this, path] { m_pending = ScanDevices(path); });
     if (!started) {
         // No thread, no scan: as a module that cannot be loaded.
         std::unique_ptr<DeviceScan> scan(new DeviceScan);
         scan->code = 16;
         scan->loadError = ::GetLastError();
         m_pending = std::move(scan);
-        PostMessage(WM_DEVICE_SCAN_DONE);
+        PostWorkerDone();
     }
     return TRUE;
 }
@@ -215,33 +199,25 @@ void Cdevchk::OnTimer(UINT_PTR id) {
     }
 }
 
-LRESULT Cdevchk::OnScanDone(WPARAM wp, LPARAM lp) {
-    (void)wp;
-    (void)lp;
-    {
-        std::lock_guard<std::mutex> lock(m_pendingLock);
-        m_scan = std::move(m_pending);
-    }
-    if (!m_scan) return 0;
-    // The worker has nothing left to do: wait for it to go before anything can end the dialog.
-    m_worker.Join();
+void Cdevchk::OnWorkerDone() {
+    m_scan = std::move(m_pending);
+    if (!m_scan) return;
     if (m_scan->code == 16) {
         CString line;
         line.Format(L"  Load DLL error(%d)", static_cast<int>(m_scan->loadError));
-        Log(line);
+        AddLog(line);
     } else if (m_scan->code) {
         static const wchar_t* const lines[3] = {L"  Load Func1 error", L"  Load Func2 error", L"  Load Func3 error"};
         for (int i = 0; i < 3; ++i)
-            if (m_scan->missing[i]) Log(lines[i]);
+            if (m_scan->missing[i]) AddLog(lines[i]);
     }
     if (m_scan->code) {
         KillTimer(kProgressTimer);
         m_scanning = false;
         EndDialog(m_scan->code);
-        return 0;
+        return;
     }
     ShowScanWhenReady();
-    return 0;
 }
 
 void Cdevchk::ShowScanWhenReady() {
@@ -277,7 +253,7 @@ void Cdevchk::ShowScan() {
                 condition.Format(IDS_DEVICE_QUERY_FAILED, row.status, row.problem);
                 break;
         }
-        Log(line);
+        AddLog(line);
         CountDevice(c, counts);
         LVITEMW item{};
         item.mask = LVIF_TEXT | LVIF_IMAGE;
@@ -295,7 +271,7 @@ void Cdevchk::ShowScan() {
     if (m_scanFailed) {
         // Devices the scan never reached may have a problem: the test cannot pass.
         line.Format(L"  Device scan failed(%d)", static_cast<int>(scan.scanError));
-        Log(line);
+        AddLog(line);
         m_statusText.Format(IDS_DEVICE_SCAN_FAILED, static_cast<int>(scan.scanError));
     } else {
         m_statusText.Format(IDS_DEVICE_SUMMARY, m_disabledCount, m_notInstalledCount, m_unknownCount);
@@ -316,13 +292,8 @@ void Cdevchk::Finish() {
     m_disabledCount = left.disabled;
     m_notInstalledCount = left.notInstalled;
     m_unknownCount = left.unknown;
-    Log(L"  Finish MB test");
+    AddLog(L"  Finish MB test");
     EndDialog(!m_scanFailed && DeviceCountsPass(left) ? 1 : 2);
-}
-
-void Cdevchk::OnOK() {
-    if (m_scanning || m_bEnded) return;
-    Finish();
 }
 
 LRESULT Cdevchk::OnAutoFinish(WPARAM wp, LPARAM lp) {
@@ -332,32 +303,10 @@ LRESULT Cdevchk::OnAutoFinish(WPARAM wp, LPARAM lp) {
     return 0;
 }
 
-void Cdevchk::OnCancel() {
-    // A close request during the scan is refused; afterwards it ends the test as failed.
-    if (m_scanning) return;
-    CDialogEx::OnCancel();
-}
-
 void Cdevchk::OnDestroy() {
     // A window destroyed for another reason (the program ends) still waits for its worker, which
     // holds the module until it has returned.
-    m_worker.Join();
+    StopWorker();
     KillTimer(kProgressTimer);
-    CDialogEx::OnDestroy();
-}
-
-BOOL Cdevchk::PreTranslateMessage(MSG* msg) {
-    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return FALSE;
-    if (msg->message == WM_SYSKEYDOWN && msg->wParam == VK_MENU) return FALSE;
-    return CDialogEx::PreTranslateMessage(msg);
-}
-
-HBRUSH Cdevchk::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-    if (ctlColor == CTLCOLOR_DLG) return m_backBrush;
-    if (ctlColor == CTLCOLOR_STATIC) {
-        dc->SetTextColor(m_textColour);
-        dc->SetBkMode(TRANSPARENT);
-        return m_backBrush;
-    }
-    return CDialogEx::OnCtlColor(dc, wnd, ctlColor);
+    TestDialog::OnDestroy();
 }

@@ -5,7 +5,6 @@
 #include <cwchar>
 
 #include "common/debuglog.h"
-#include "hwtests/systemclock.h"
 #include "res_optical.h"
 
 static_assert(kIoctlStorageQueryProperty == IOCTL_STORAGE_QUERY_PROPERTY, "query property");
@@ -70,29 +69,15 @@ UINT QueryCancelAutoPlayMessage() {
     return message;
 }
 
-std::wstring LoadText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text.GetString();
-}
-
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CODD, CDialogEx)
+BEGIN_MESSAGE_MAP(CODD, TestDialog)
     ON_WM_DESTROY()
-    ON_WM_CTLCOLOR()
     ON_MESSAGE(WM_OPTICAL_UPDATE, OnUpdate)
-    ON_MESSAGE(WM_OPTICAL_ASK, OnAsk)
-    ON_MESSAGE(WM_OPTICAL_DONE, OnDone)
 END_MESSAGE_MAP()
 
-CODD::CODD(CWnd* parent)
-    : CDialogEx(IDD, parent),
-      m_clock(&SystemClock::Get()),
-      m_stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      m_answered(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-    m_backBrush.CreateSolidBrush(0x00F5C878);
-}
+// Neither Enter nor Esc reaches the dialog manager.
+CODD::CODD(CWnd* parent) : TestDialog(IDD, parent, kKeepEnter | kKeepEsc) {}
 
 CODD::~CODD() { StopWorker(); }
 
@@ -101,9 +86,8 @@ std::unique_ptr<OpticalDrives> CODD::WindowsDrives() {
 }
 
 BOOL CODD::OnInitDialog() {
-    CDialogEx::OnInitDialog();
+    TestDialog::OnInitDialog();
     m_okButton.SubclassDlgItem(IDOK, this);
-    m_textColour = 0;
     m_updates.SetWindow(m_hWnd);
     m_texts.title = LoadText(IDS_OPTICAL_TITLE);
     m_texts.notFound = LoadText(IDS_OPTICAL_NOT_FOUND);
@@ -127,16 +111,12 @@ BOOL CODD::OnInitDialog() {
     OpticalSettings settings;
     settings.readCount = m_readTest ? m_readCount : 0;
     settings.eject = m_eject == 1;
-    m_running = true;
-    const HWND window = m_hWnd;
-    const bool started = m_worker.Start([this, drives, settings, window] {
-        m_walkCode = WalkOpticalDrives(*drives, *this, m_texts, settings).code;
-        ::PostMessageW(window, WM_OPTICAL_DONE, 0, 0);
-    });
+    const bool started = StartWorker(
+        [this, drives, settings] { m_walkCode = WalkOpticalDrives(*drives, *this, m_texts, settings).code; });
     if (!started) {
         // No thread, no test: it has failed.
         m_walkCode = kOpticalFailed;
-        PostMessage(WM_OPTICAL_DONE);
+        PostWorkerDone();
     }
     return TRUE;
 }
@@ -159,20 +139,13 @@ void CODD::Show(const std::wstring& mainText, const std::wstring& driveText) {
     });
 }
 
-bool CODD::Pause(uint32_t ms) {
-    return ::WaitForSingleObject(m_stop.Get(), m_clock->TimerInterval(ms)) == WAIT_TIMEOUT;
-}
+bool CODD::Pause(uint32_t ms) { return PauseWorker(ms); }
 
-bool CODD::Stopping() { return m_stopping; }
+bool CODD::Stopping() { return StopRequested(); }
 
 bool CODD::AskForMedium() {
-    if (m_stopping) return false;
-    m_answer = 0;
-    ::ResetEvent(m_answered.Get());
-    if (!::PostMessageW(m_updates.Window(), WM_OPTICAL_ASK, 0, 0)) return false;
-    const HANDLE waits[2] = {m_answered.Get(), m_stop.Get()};
-    if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) return false;
-    return m_answer == IDRETRY;
+    int answer = 0;
+    return AskFromWorker(&answer) && answer == IDRETRY;
 }
 
 // --- The window's side ---
@@ -197,75 +170,31 @@ LRESULT CODD::OnUpdate(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CODD::OnAsk(WPARAM, LPARAM) {
+int CODD::OnWorkerQuestion() {
     // The texts as they stand when the box comes up.
     TakeUpdates();
-    CString text, caption;
-    text.LoadString(IDS_OPTICAL_ASK_MEDIUM);
-    caption.LoadString(IDS_OPTICAL_TITLE);
-    m_answer = ::MessageBoxW(m_hWnd, text, caption, MB_RETRYCANCEL | MB_ICONWARNING);
-    ::SetEvent(m_answered.Get());
-    return 0;
+    return AskBox(IDS_OPTICAL_ASK_MEDIUM, IDS_OPTICAL_TITLE, MB_RETRYCANCEL | MB_ICONWARNING);
 }
 
-LRESULT CODD::OnDone(WPARAM, LPARAM) {
-    if (!m_running) return 0;
-    // The worker has posted its last message: wait for it before anything can end the dialog.
-    m_worker.Join();
+void CODD::OnWorkerDone() {
     TakeUpdates();
-    m_running = false;
     m_result = m_walkCode;
-    if (CWnd* main = AfxGetMainWnd())
-        if (main != this && main->m_hWnd) main->PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    RestoreMainWindow();
     Invalidate();
     m_okButton.EnableWindow(TRUE);
     if (!m_stayOpen) EndDialog(m_result);
-    return 0;
-}
-
-void CODD::OnOK() {
-    if (m_running || m_bEnded) return;
-    EndDialog(m_result);
-}
-
-void CODD::OnCancel() {
-    // A close request while the test runs is refused; afterwards it ends the dialog as OK does.
-    if (m_running || m_bEnded) return;
-    EndDialog(m_result);
-}
-
-void CODD::StopWorker() {
-    m_stopping = true;
-    ::SetEvent(m_stop.Get());
-    m_worker.Join();
 }
 
 void CODD::OnDestroy() {
     // A window destroyed for another reason (the program ends) stops its worker and waits for it;
     // the lines it logged still reach the run log.
     StopWorker();
-    m_running = false;
     TakeUpdates();
-    CDialogEx::OnDestroy();
+    TestDialog::OnDestroy();
 }
 
 LRESULT CODD::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     // A medium inserted while the test runs starts no AutoPlay.
     if (msg != 0 && msg == QueryCancelAutoPlayMessage()) return 1;
-    return CDialogEx::WindowProc(msg, wp, lp);
-}
-
-BOOL CODD::PreTranslateMessage(MSG* msg) {
-    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return FALSE;
-    return CDialogEx::PreTranslateMessage(msg);
-}
-
-HBRUSH CODD::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-    if (ctlColor == CTLCOLOR_DLG) return m_backBrush;
-    if (ctlColor == CTLCOLOR_STATIC) {
-        dc->SetTextColor(m_textColour);
-        dc->SetBkMode(TRANSPARENT);
-        return m_backBrush;
-    }
-    return CDialogEx::OnCtlColor(dc, wnd, ctlColor);
+    return TestDialog::WindowProc(msg, wp, lp);
 }

@@ -5,12 +5,10 @@
 #include "common/fonts.h"
 #include "common/language.h"
 #include "common/system.h"
-#include "hwtests/systemclock.h"
 #include "res_network.h"
 
-BEGIN_MESSAGE_MAP(CTlan, CDialogEx)
+BEGIN_MESSAGE_MAP(CTlan, TestDialog)
     ON_WM_DESTROY()
-    ON_WM_CTLCOLOR()
     ON_MESSAGE(WM_NIC_EVENTS, OnNicEvents)
 END_MESSAGE_MAP()
 
@@ -39,19 +37,16 @@ CString LoadLanguageString(UINT id, WORD language) {
 
 }  // namespace
 
+// Neither Enter nor Esc presses OK or cancels.
 CTlan::CTlan(CWnd* parent)
-    : CDialogEx(IDD, parent),
+    : TestDialog(IDD, parent, kKeepEnter | kKeepEsc),
       m_network(&SystemNicNetwork::Get()),
-      m_clock(&SystemClock::Get()),
-      m_pressShift([] { SendKeyInput(VK_SHIFT, 0); }) {
-    m_backBrush.CreateSolidBrush(0x00F5C878);
-}
+      m_pressShift([] { SendKeyInput(VK_SHIFT, 0); }) {}
 
 CTlan::~CTlan() {
     // A dialog that never had its window owns no running worker; one whose window went has
     // already waited for it.
-    m_stopping = 1;
-    m_worker.Join();
+    StopWorker();
 }
 
 CString CTlan::Text(NicText text, bool japanese) {
@@ -60,22 +55,17 @@ CString CTlan::Text(NicText text, bool japanese) {
                                            : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
 }
 
-void CTlan::AddLog(const CString& line) {
-    if (m_pRunLog) m_pRunLog->Add(line);
-}
-
 void CTlan::ShowText(CStatic& control, const CString& text) {
     control.SetWindowText(text);
     FitSuiteFont(control, kTextFont);
 }
 
 BOOL CTlan::OnInitDialog() {
-    CDialogEx::OnInitDialog();
+    TestDialog::OnInitDialog();
     m_adapter.SubclassDlgItem(IDC_NIC_ADAPTER, this);
     m_status.SubclassDlgItem(IDC_NIC_STATUS, this);
     m_details.SubclassDlgItem(IDC_NIC_DETAILS, this);
     m_okButton.SubclassDlgItem(IDOK, this);
-    m_textColour = 0;
     m_adapter.SetFont(&SuiteFont(kTextFont));
     m_status.SetFont(&SuiteFont(kTextFont));
     m_japanese = IsJapaneseUser() ? 1 : 0;
@@ -96,20 +86,11 @@ BOOL CTlan::OnInitDialog() {
     if (m_pPortResults)
         for (int k = 0; k < kNicPorts; ++k) m_pPortResults[k] = kPortNotTested;
     m_result = 0;
-    m_running = true;
-    const HWND window = m_hWnd;
-    const bool started = m_worker.Start([this, window] {
-        Event done{Event::Done, std::wstring()};
-        done.result = RunNicTest(m_modes, *this, done.ports);
-        {
-            std::lock_guard<std::mutex> lock(m_eventsLock);
-            m_events.push_back(std::move(done));
-        }
-        ::PostMessageW(window, WM_NIC_EVENTS, 0, 0);
-    });
+    m_events.SetWindow(m_hWnd);
+    const bool started = StartWorker([this] { m_runResult = RunNicTest(m_modes, *this, m_runPorts); });
     if (!started) {
         // No worker, no test: the runner takes -1 as Break.
-        m_running = false;
+        StopWorker();
         EndDialog(-1);
         return FALSE;
     }
@@ -119,11 +100,7 @@ BOOL CTlan::OnInitDialog() {
 // The worker's side: everything goes to the window through the queue.
 
 void CTlan::Queue(Event event) {
-    {
-        std::lock_guard<std::mutex> lock(m_eventsLock);
-        m_events.push_back(std::move(event));
-    }
-    ::PostMessageW(m_hWnd, WM_NIC_EVENTS, 0, 0);
+    m_events.Post([&](std::vector<Event>& events) { events.push_back(std::move(event)); });
 }
 
 std::vector<NicAdapter> CTlan::Adapters(int limit) { return m_network->Adapters(limit); }
@@ -170,12 +147,7 @@ void CTlan::Pause(uint32_t ms) {
 // The window's side.
 
 LRESULT CTlan::OnNicEvents(WPARAM, LPARAM) {
-    std::deque<Event> events;
-    {
-        std::lock_guard<std::mutex> lock(m_eventsLock);
-        events.swap(m_events);
-    }
-    for (Event& e : events) {
+    for (const Event& e : m_events.Take()) {
         // A window that goes keeps only the run's log lines.
         if (Stopping() && e.kind != Event::LogLine) continue;
         switch (e.kind) {
@@ -192,25 +164,21 @@ LRESULT CTlan::OnNicEvents(WPARAM, LPARAM) {
                 m_detailsText = e.text.c_str();
                 m_details.SetWindowText(m_detailsText);
                 break;
-            case Event::Done:
-                if (!m_running) break;
-                // The worker has nothing left to do: it goes before anything can end the dialog.
-                m_worker.Join();
-                m_running = false;
-                m_result = e.result;
-                if (m_pPortResults)
-                    for (int k = 0; k < kNicPorts; ++k) m_pPortResults[k] = e.ports[k];
-                m_okButton.EnableWindow(TRUE);
-                if (CWnd* main = AfxGetMainWnd())
-                    if (main != this && main->m_hWnd) main->PostMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-                Invalidate();
-                UpdateWindow();
-                if (m_pressShift) m_pressShift();
-                if (m_autoClose == 1) Finish();
-                break;
         }
     }
     return 0;
+}
+
+void CTlan::OnWorkerDone() {
+    m_result = m_runResult;
+    if (m_pPortResults)
+        for (int k = 0; k < kNicPorts; ++k) m_pPortResults[k] = m_runPorts[k];
+    m_okButton.EnableWindow(TRUE);
+    RestoreMainWindow();
+    Invalidate();
+    UpdateWindow();
+    if (m_pressShift) m_pressShift();
+    if (m_autoClose == 1) Finish();
 }
 
 void CTlan::Finish() {
@@ -220,45 +188,18 @@ void CTlan::Finish() {
     EndDialog(m_result);
 }
 
-void CTlan::OnOK() {
-    if (m_running || m_bEnded) return;
-    Finish();
-}
-
-void CTlan::OnCancel() {
-    // A close request during the run is refused; afterwards it ends the test as OK does.
-    if (m_running || m_bEnded) return;
-    Finish();
-}
-
-BOOL CTlan::PreTranslateMessage(MSG* msg) {
-    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
-        // Neither key presses OK or cancels. Esc gives 3; while the run goes on, its result
-        // replaces that when it comes.
-        if (msg->wParam == VK_ESCAPE && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) m_result = 3;
-        return FALSE;
-    }
-    return CDialogEx::PreTranslateMessage(msg);
+void CTlan::OnKeptKey(const MSG& msg) {
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && (msg.hwnd == m_hWnd || ::IsChild(m_hWnd, msg.hwnd)))
+        m_result = 3;
 }
 
 void CTlan::OnDestroy() {
     // A window destroyed from outside during the run stops the worker and waits for it, handling
     // its messages meanwhile.
-    m_stopping = 1;
+    RequestStop();
     if (m_worker.Get()) fw::WaitPumping(m_worker.Get());
-    m_worker.Join();
-    m_running = false;
+    StopWorker();
     // The modal run ends with its window, as Break for the runner.
     if (!m_bEnded) EndDialog(-1);
-    CDialogEx::OnDestroy();
-}
-
-HBRUSH CTlan::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-    if (ctlColor == CTLCOLOR_DLG) return m_backBrush;
-    if (ctlColor == CTLCOLOR_STATIC) {
-        dc->SetTextColor(m_textColour);
-        dc->SetBkMode(TRANSPARENT);
-        return m_backBrush;
-    }
-    return CDialogEx::OnCtlColor(dc, wnd, ctlColor);
+    TestDialog::OnDestroy();
 }

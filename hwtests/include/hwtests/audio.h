@@ -12,27 +12,23 @@
 
 #include "common/dpiscale.h"
 #include "controls/flatbutton.h"
-#include "fw/afx.h"
-#include "fw/worker.h"
+#include "hwtests/test_dialog.h"
 
-class cAudio : public CDialogEx, public DpiScaled {
+class cAudio : public TestDialog, public DpiScaled {
 public:
     explicit cAudio(CWnd* parent = nullptr);
     ~cAudio() override;
     enum { IDD = 158 };
     enum { IDC_YES_BUTTON = 8000, IDC_NO_BUTTON = 8001 };
 
-    // Set by the runner before the modal run.
+    // Set by the runner before the modal run (and m_pRunLog).
     int m_timeout = 0;                   // seconds until a playing file passes by itself; 0: none
     CString m_mediaPath;                 // program folder + the item's option
     int m_beep = 0;                      // 1: play the beep scale instead of a file
     int m_scalingMode = 1;
-    CStringArray* m_pRunLog = nullptr;
     // Milliseconds of a second of the time-outs (tests shorten it).
     UINT m_secondMs = 1000;
 
-    CBrush m_backBrush;
-    COLORREF m_textColour = 0;
     CString m_question;
     scriptbtn m_yesButton;
     scriptbtn m_noButton;
@@ -64,12 +60,11 @@ protected:
     void OnClose();
     void OnTimer(UINT_PTR id);
     void OnFlatButton(UINT id);
-    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-    LRESULT OnPlaybackStarted(WPARAM played, LPARAM lp);
+    // The playback worker has ended: the file plays, or it cannot be played.
+    void OnWorkerDone() override;
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Log(const wchar_t* line);
     void CreateFlatButton(scriptbtn& button, UINT textId, int left, int top, int right, int bottom, COLORREF hover,
                           UINT id);
     void Highlight(int selection);
@@ -86,8 +81,6 @@ private:
     int AskBox(UINT textId, UINT type);
     UINT TimeoutMs() const;
 
-    UINT m_boxType = MB_OK;
     // What the playback worker found: 0 not yet, 1 the file plays, 2 it cannot be played.
     std::atomic<int> m_playback{0};
-    fw::WorkerThread m_player;
 };

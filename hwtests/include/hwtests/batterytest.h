@@ -21,25 +21,21 @@
 #include <vector>
 
 #include "core/battery_rules.h"
-#include "core/testclock.h"
-#include "fw/afx.h"
-#include "fw/handle.h"
-#include "fw/worker.h"
+#include "hwtests/test_dialog.h"
 #include "hwtests/worker_updates.h"
 
-class CBattery : public CDialogEx, private BatteryHost {
+class CBattery : public TestDialog, private BatteryHost {
 public:
     explicit CBattery(CWnd* parent = nullptr);
     ~CBattery() override;
     enum { IDD = 161 };
     enum : UINT {
         WM_BATTERY_UPDATE = WM_APP + 0x50,  // the worker queued log lines, a text or a position
-        WM_BATTERY_ASK = WM_APP + 0x51,     // the worker waits for the AC power request to close
-        WM_BATTERY_DONE = WM_APP + 0x52,    // the worker has ended
+        WM_BATTERY_ASK = WM_TEST_ASK,       // the worker waits for the AC power request to close
+        WM_BATTERY_DONE = WM_TEST_DONE,     // the worker has ended
     };
 
-    // Set by the runner before the modal run.
-    CStringArray* m_pRunLog = nullptr;
+    // Set by the runner before the modal run (and m_pRunLog).
     int m_noPrompt = 0;         // 1 (the item's ask_result is 0): no "Plug the AC power" message box
     int m_lowerLimit = 0;       // percent; 0: no lower limit
     int m_upperLimit = 0;       // percent; 0: 100
@@ -47,21 +43,14 @@ public:
     int m_noInformationSkip = 0;  // 1 ("/a1"): unknown capacities do not fail the wear check
     // The machine's answers: the battery readers' (sysinfo/battery.h) unless a test gives its own.
     BatteryReadings* m_readings = nullptr;
-    // Paces the test: the system's clock, or a test's.
-    TestClock* m_clock;
 
-    CBrush m_backBrush;
     // The size of the test's text (tenths of a point), the suite's face; smaller where the text
     // would not fit its place in the face actually selected.
     static const int kTextFont = 100;
-    COLORREF m_textColour = 0;
     bool m_started = false;
-    int m_result = 0;
     CString m_text;  // static 1020
     CProgressCtrl m_progress;
 
-    // True from the test's start until the window has taken its end.
-    bool Running() const { return m_running; }
     // True once the test has run to its end.
     bool Finished() const { return m_finished; }
     // Battery 0 and the power status as the battery readers give them.
@@ -70,15 +59,13 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
-    void OnOK() override;
-    void OnCancel() override;
     void OnPaint();
     void OnDestroy();
-    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
     LRESULT OnUpdate(WPARAM wp, LPARAM lp);
-    LRESULT OnAsk(WPARAM wp, LPARAM lp);
-    LRESULT OnDone(WPARAM wp, LPARAM lp);
+    int OnWorkerQuestion() override;
+    void OnWorkerDone() override;
+    // The test ends the dialog itself; until it has, OK and a close request do nothing.
+    bool Busy() const override { return !m_finished; }
     DECLARE_MESSAGE_MAP()
 
     // Starts the test once: the limits normalised, the worker started.
@@ -95,8 +82,6 @@ private:
     // Takes what the worker queued: the log lines into the run log, the texts and the position
     // into the controls.
     void TakeUpdates();
-    void StopWorker();
-    void AddLog(const CString& line);
 
     // What the worker has queued since the window last took its updates.
     struct Pending {
@@ -105,16 +90,10 @@ private:
         int position = -1;                // -1: no new position
     };
 
-    bool m_running = false;
     bool m_finished = false;
     BatteryTexts m_texts;
     std::unique_ptr<BatteryReadings> m_ownReadings;
     WorkerUpdates<Pending> m_updates{WM_BATTERY_UPDATE};  // posts to the window set at its start
-    std::atomic<bool> m_stopping{false};
-    fw::Handle m_stop;      // set when the window goes
-    fw::Handle m_answered;  // set when the AC power request has been closed
     std::atomic<int> m_code{0};
     std::atomic<bool> m_stoppedEarly{false};
-    // Last, so that it is joined before anything it uses goes.
-    fw::WorkerThread m_worker;
 };

@@ -14,30 +14,25 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 
-#include "fw/afx.h"
-#include "fw/worker.h"
+#include "hwtests/test_dialog.h"
 
 struct DeviceScan;
 
-class Cdevchk : public CDialogEx {
+class Cdevchk : public TestDialog {
 public:
     explicit Cdevchk(CWnd* parent = nullptr);
     ~Cdevchk() override;
     enum { IDD = 167 };
 
-    // Set by the runner before the modal run.
+    // Set by the runner before the modal run (and m_pRunLog).
     int m_autoFinish = 0;  // 1: the dialog finishes by itself when the scan has ended
     CString m_option;      // "/m0" to "/m3" mask counts; anything else masks none
-    CStringArray* m_pRunLog = nullptr;
     // The module's full path; when empty, module\busrake64.dll in the program folder.
     CString m_modulePath;
     // Milliseconds between the progress bar's 21 positions (tests shorten it).
     UINT m_progressStepMs = 50;
 
-    CBrush m_backBrush;
-    COLORREF m_textColour = 0;
     CString m_statusText;
     CProgressCtrl m_progress;
     CListCtrl m_list;
@@ -55,18 +50,19 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
-    void OnOK() override;
-    void OnCancel() override;
     void OnTimer(UINT_PTR id);
     void OnDestroy();
-    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-    LRESULT OnScanDone(WPARAM wp, LPARAM lp);
+    // The scan has ended.
+    void OnWorkerDone() override;
     LRESULT OnAutoFinish(WPARAM wp, LPARAM lp);
+    // OK and a close request are refused while the scan runs; OK then finishes the test, a close
+    // request ends it as failed.
+    bool Busy() const override { return m_scanning; }
+    void EndTest() override { Finish(); }
+    void CloseTest() override { CDialogEx::OnCancel(); }
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Log(const CString& line);
     // The status text in its place, in the suite's face of kStatusFont or the largest smaller size
     // at which it fits there.
     void ShowStatus();
@@ -82,7 +78,5 @@ private:
     bool m_progressDone = false;
     int m_progressPos = 0;
     std::unique_ptr<DeviceScan> m_scan;
-    std::mutex m_pendingLock;
-    std::unique_ptr<DeviceScan> m_pending;  // from the worker, under m_pendingLock
-    fw::WorkerThread m_worker;
+    std::unique_ptr<DeviceScan> m_pending;  // from the worker, taken once it has ended
 };

@@ -19,58 +19,43 @@
 #include <vector>
 
 #include "core/optical_walk.h"
-#include "core/testclock.h"
-#include "fw/afx.h"
-#include "fw/handle.h"
-#include "fw/worker.h"
+#include "hwtests/test_dialog.h"
 #include "hwtests/worker_updates.h"
 
-class CODD : public CDialogEx, private OpticalHost {
+class CODD : public TestDialog, private OpticalHost {
 public:
     explicit CODD(CWnd* parent = nullptr);
     ~CODD() override;
     enum { IDD = 164 };
     enum : UINT {
         WM_OPTICAL_UPDATE = WM_APP + 0x40,  // the worker queued log lines or texts
-        WM_OPTICAL_ASK = WM_APP + 0x41,     // the worker waits for the medium request's answer
-        WM_OPTICAL_DONE = WM_APP + 0x42,    // the worker has ended
+        WM_OPTICAL_ASK = WM_TEST_ASK,       // the worker waits for the medium request's answer
+        WM_OPTICAL_DONE = WM_TEST_DONE,     // the worker has ended
     };
 
-    // Set by the runner before the modal run.
-    CStringArray* m_pRunLog = nullptr;
+    // Set by the runner before the modal run (and m_pRunLog).
     int m_readCount = 100;  // count x 10 blocks are read; 0: no read test
     int m_stayOpen = 0;     // 1: the dialog stays open after the run until OK is pressed
     int m_eject = 0;        // 1: the tray opens at the end of each drive's read test
     // The drives the worker walks: Windows' own unless a test gives recorded ones.
     OpticalDrives* m_drives = nullptr;
-    // Paces the test: the system's clock, or a test's.
-    TestClock* m_clock;
 
-    CBrush m_backBrush;
-    COLORREF m_textColour = 0;
     int m_readTest = 1;  // 0 when the read count is 0
-    int m_result = 0;
     // The texts as the window shows them (static 1020 and static 1031).
     CString m_mainText;
     CString m_driveText;
     CButton m_okButton;
 
-    // True from the worker's start until the window has taken its end.
-    bool Running() const { return m_running; }
     // The machine's own drives.
     static std::unique_ptr<OpticalDrives> WindowsDrives();
 
 protected:
     BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
-    void OnOK() override;
-    void OnCancel() override;
     void OnDestroy();
-    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
     LRESULT OnUpdate(WPARAM wp, LPARAM lp);
-    LRESULT OnAsk(WPARAM wp, LPARAM lp);
-    LRESULT OnDone(WPARAM wp, LPARAM lp);
+    int OnWorkerQuestion() override;
+    void OnWorkerDone() override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -85,8 +70,6 @@ private:
     // Takes what the worker queued: the log lines into the run log and the debug log, the texts
     // into the controls.
     void TakeUpdates();
-    // Stops the worker and waits for it.
-    void StopWorker();
 
     // What the worker has queued since the window last took its updates.
     struct Pending {
@@ -97,15 +80,8 @@ private:
         std::wstring driveText;
     };
 
-    bool m_running = false;
     OpticalTexts m_texts;
     std::unique_ptr<OpticalDrives> m_ownDrives;
     WorkerUpdates<Pending> m_updates{WM_OPTICAL_UPDATE};  // posts to the window set at its start
-    std::atomic<bool> m_stopping{false};
-    fw::Handle m_stop;      // set when the window goes
-    fw::Handle m_answered;  // set when the medium request has been answered
-    std::atomic<int> m_answer{0};
     std::atomic<int> m_walkCode{0};
-    // Last, so that it is joined before anything it uses goes.
-    fw::WorkerThread m_worker;
 };

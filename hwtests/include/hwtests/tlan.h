@@ -12,43 +12,36 @@
 // stops the worker and waits for it.
 #pragma once
 
-#include <atomic>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/nic_test.h"
-#include "core/testclock.h"
-#include "fw/afx.h"
-#include "fw/worker.h"
 #include "hwtests/nic_network.h"
+#include "hwtests/test_dialog.h"
+#include "hwtests/worker_updates.h"
 
-class CTlan : public CDialogEx, private NicTestHost {
+class CTlan : public TestDialog, private NicTestHost {
 public:
     explicit CTlan(CWnd* parent = nullptr);
     ~CTlan() override;
     enum { IDD = 162 };
     enum : UINT { WM_NIC_EVENTS = WM_APP + 0x40 };
 
-    // Set by the runner.
-    CStringArray* m_pRunLog = nullptr;
+    // Set by the runner (and m_pRunLog).
     CString m_option;
     int m_autoClose = 1;           // 1: the dialog ends by itself after the run; 0: it waits for OK
     BYTE* m_pPortResults = nullptr;  // the runner's 8 bytes; byte n is port n's code
 
     // Where the test reads adapters, sends echoes and sees links: the machine's, or a test's.
     NicNetwork* m_network;
-    // Paces the fixed pauses that let each step be read: the system's clock, or a test's.
-    TestClock* m_clock;
+    // m_clock paces the fixed pauses that let each step be read.
     // One press and release of Shift at the end, so that no screen saver cuts in.
     std::function<void()> m_pressShift;
 
-    int m_result = 0;              // the run's code once it is over; 3 after Esc
+    // m_result: the run's code once it is over; 3 after Esc.
     int m_modes[kNicPorts] = {};
     int m_japanese = 0;
-    CBrush m_backBrush;
-    COLORREF m_textColour = 0;
     CString m_adapterText;
     CString m_statusText;
     CString m_detailsText;
@@ -61,30 +54,24 @@ public:
     static void ShowText(CStatic& control, const CString& text);
     CButton m_okButton;
 
-    // True from the start of the run until its result is in.
-    bool Running() const { return m_running; }
     // A text of the test in English or Japanese, whatever the user interface's language.
     static CString Text(NicText text, bool japanese);
 
 protected:
     BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
-    void OnOK() override;
-    void OnCancel() override;
     void OnDestroy();
-    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
     LRESULT OnNicEvents(WPARAM wp, LPARAM lp);
+    void OnWorkerDone() override;
+    // Esc gives 3; while the run goes on, its result replaces that when it comes.
+    void OnKeptKey(const MSG& msg) override;
+    void EndTest() override { Finish(); }
     DECLARE_MESSAGE_MAP()
 
 private:
     struct Event {
-        enum Kind { LogLine, Status, Adapter, Details, Done } kind;
+        enum Kind { LogLine, Status, Adapter, Details } kind;
         std::wstring text;
-        int result = 0;
-        BYTE ports[kNicPorts] = {kPortNotTested, kPortNotTested, kPortNotTested, kPortNotTested,
-                                 kPortNotTested, kPortNotTested, kPortNotTested, kPortNotTested};
     };
-    void AddLog(const CString& line);
     void Finish();
     void Queue(Event event);
     CString Text(NicText text) const { return Text(text, m_japanese != 0); }
@@ -99,12 +86,12 @@ private:
     void AdapterName(const std::wstring& description) override;
     void Details(int mode, bool dhcp, const std::wstring& address, const std::wstring& gateway) override;
     void Pause(uint32_t ms) override;
-    bool Stopping() override { return m_stopping.load() != 0; }
+    bool Stopping() override { return StopRequested(); }
 
-    bool m_running = false;
     bool m_finished = false;
-    std::atomic<int> m_stopping{0};
-    std::mutex m_eventsLock;
-    std::deque<Event> m_events;  // from the worker, under m_eventsLock
-    fw::WorkerThread m_worker;
+    WorkerUpdates<std::vector<Event>> m_events{WM_NIC_EVENTS};  // from the worker
+    // The run's result, from the worker.
+    int m_runResult = 0;
+    BYTE m_runPorts[kNicPorts] = {kPortNotTested, kPortNotTested, kPortNotTested, kPortNotTested,
+                                  kPortNotTested, kPortNotTested, kPortNotTested, kPortNotTested};
 };
