@@ -214,12 +214,12 @@ std::wstring ItemText(HWND window, int id) {
 
 void PressCloseButton(HWND launcher) { ::PostMessageW(launcher, WM_COMMAND, MAKEWPARAM(1022, BN_CLICKED), 0); }
 
-HWND FindWindowWithControl(const Program& program, int id, DWORD ms) {
+HWND WaitProgramWindow(const Program& program, const std::function<bool(HWND)>& matches, DWORD ms) {
     struct Args {
         DWORD pid;
-        int id;
+        const std::function<bool(HWND)>* matches;
         HWND found;
-    } args{program.Pid(), id, nullptr};
+    } args{program.Pid(), &matches, nullptr};
     WaitUntil(
         [&] {
             args.found = nullptr;
@@ -228,7 +228,7 @@ HWND FindWindowWithControl(const Program& program, int id, DWORD ms) {
                     auto* a = reinterpret_cast<Args*>(lp);
                     DWORD pid = 0;
                     ::GetWindowThreadProcessId(h, &pid);
-                    if (pid == a->pid && ::IsWindowVisible(h) && ::GetDlgItem(h, a->id)) {
+                    if (pid == a->pid && ::IsWindowVisible(h) && (*a->matches)(h)) {
                         a->found = h;
                         return FALSE;
                     }
@@ -239,6 +239,10 @@ HWND FindWindowWithControl(const Program& program, int id, DWORD ms) {
         },
         ms);
     return args.found;
+}
+
+HWND FindWindowWithControl(const Program& program, int id, DWORD ms) {
+    return WaitProgramWindow(program, [id](HWND h) { return ::GetDlgItem(h, id) != nullptr; }, ms);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

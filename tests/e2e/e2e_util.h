@@ -58,6 +58,9 @@ private:
 // A visible top-level window of the program that holds a control with the given id (waits for it
 // until the deadline); null when there is none.
 HWND FindWindowWithControl(const Program& program, int id, DWORD ms);
+// The first visible top-level window of the program that matches, waited for until the deadline;
+// null when none came.
+HWND WaitProgramWindow(const Program& program, const std::function<bool(HWND)>& matches, DWORD ms);
 // Text of a control of a window.
 std::wstring ItemText(HWND window, int id);
 std::wstring WindowText(HWND window);

@@ -10,34 +10,16 @@ RECT VirtualScreen() {
 }
 
 HWND FindBareDialogAt(const Program& p, const RECT& rect, DWORD ms) {
-    struct Args {
-        DWORD pid;
-        RECT rect;
-        HWND found;
-    } args{p.Pid(), rect, nullptr};
-    WaitUntil(
-        [&] {
-            args.found = nullptr;
-            ::EnumWindows(
-                [](HWND h, LPARAM lp) -> BOOL {
-                    auto* a = reinterpret_cast<Args*>(lp);
-                    DWORD pid = 0;
-                    ::GetWindowThreadProcessId(h, &pid);
-                    RECT r;
-                    wchar_t cls[32] = {};
-                    ::GetClassNameW(h, cls, 32);
-                    if (pid == a->pid && ::IsWindowVisible(h) && ::GetWindowRect(h, &r) && ::EqualRect(&r, &a->rect) &&
-                        std::wstring(cls) == L"#32770" && !::GetWindow(h, GW_CHILD)) {
-                        a->found = h;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&args));
-            return args.found != nullptr;
+    return WaitProgramWindow(
+        p,
+        [&rect](HWND h) {
+            RECT r;
+            wchar_t cls[32] = {};
+            ::GetClassNameW(h, cls, 32);
+            return ::GetWindowRect(h, &r) && ::EqualRect(&r, &rect) && std::wstring(cls) == L"#32770" &&
+                   !::GetWindow(h, GW_CHILD);
         },
         ms);
-    return args.found;
 }
 
 bool ShowsColour(uint32_t rgb, std::string* seen) {

@@ -60,33 +60,14 @@ std::string Ansi(const std::wstring& text) {
 
 // A visible top-level window of the program of the given class, other than the ones named.
 HWND WaitOtherWindow(const Program& p, const wchar_t* className, HWND not1, HWND not2) {
-    struct Args {
-        DWORD pid;
-        const wchar_t* className;
-        HWND not1, not2, found;
-    } args{p.Pid(), className, not1, not2, nullptr};
-    e2e::WaitUntil(
-        [&] {
-            args.found = nullptr;
-            ::EnumWindows(
-                [](HWND h, LPARAM lp) -> BOOL {
-                    auto* a = reinterpret_cast<Args*>(lp);
-                    DWORD pid = 0;
-                    ::GetWindowThreadProcessId(h, &pid);
-                    wchar_t cls[64] = {};
-                    ::GetClassNameW(h, cls, 64);
-                    if (pid == a->pid && h != a->not1 && h != a->not2 && ::IsWindowVisible(h) &&
-                        wcscmp(cls, a->className) == 0) {
-                        a->found = h;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&args));
-            return args.found != nullptr;
+    return e2e::WaitProgramWindow(
+        p,
+        [&](HWND h) {
+            wchar_t cls[64] = {};
+            ::GetClassNameW(h, cls, 64);
+            return h != not1 && h != not2 && wcscmp(cls, className) == 0;
         },
         kStartMs);
-    return args.found;
 }
 
 std::wstring Clipboard() {
